@@ -1,0 +1,44 @@
+# Flags for the project's own code and the helpers every folder uses.
+
+if(QLX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QLX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The libraries in dependency order; a folder that does not exist yet is skipped.
+set(QLX_LIBRARIES container platform mime i18n reader_core outlook)
+set(QLX_LINKED_LIBRARIES "" CACHE INTERNAL "")
+
+function(qlx_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A static library from every .cpp below the calling folder.
+function(qlx_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # Headers only so far.
+    add_library(qlx_${name} INTERFACE)
+    target_include_directories(qlx_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    foreach(dep IN LISTS ARG_DEPENDS)
+      target_link_libraries(qlx_${name} INTERFACE qlx_${dep})
+    endforeach()
+  else()
+    add_library(qlx_${name} STATIC ${sources})
+    target_include_directories(qlx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    foreach(dep IN LISTS ARG_DEPENDS)
+      target_link_libraries(qlx_${name} PUBLIC qlx_${dep})
+    endforeach()
+    qlx_warnings(qlx_${name})
+  endif()
+  set(QLX_LINKED_LIBRARIES ${QLX_LINKED_LIBRARIES} qlx_${name} CACHE INTERNAL "")
+endfunction()
+
+function(qlx_all_libraries out)
+  set(${out} ${QLX_LINKED_LIBRARIES} PARENT_SCOPE)
+endfunction()
