@@ -41,6 +41,11 @@ std::string TakeToken(std::string& rest, std::string_view delimiter);
 /// trimmed. ⟨"a,b",c⟩ with "," and '"' gives ⟨"a,b"⟩ and leaves ⟨c⟩.
 std::string TakeQuotedToken(std::string& rest, std::string_view delimiter, char quote);
 
+/// The same two operations on a view into text that the caller keeps alive: `rest` is
+/// narrowed instead of copied, so splitting a long value costs time in proportion to it.
+std::string TakeToken(std::string_view& rest, std::string_view delimiter);
+std::string TakeQuotedToken(std::string_view& rest, std::string_view delimiter, char quote);
+
 /// The text between the first `open` mark and its matching `close` mark, nested pairs
 /// counted: ⟨x<a<b>c>y⟩ gives ⟨a<b>c⟩. The text unchanged when either mark is missing.
 std::string TextBetween(std::string_view open, std::string_view close, std::string_view text);

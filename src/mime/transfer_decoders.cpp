@@ -1,0 +1,166 @@
+#include "mime/transfer_decoders.h"
+
+#include <array>
+#include <cstdint>
+
+#include "mime/text_utils.h"
+
+namespace qlx::mime {
+namespace {
+
+constexpr int kNotInAlphabet = -1;
+constexpr int kPadding = 64;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return kNotInAlphabet;
+}
+
+// Byte -> zero-based position of its first occurrence in the alphabet.
+using AlphabetIndex = std::array<int, 256>;
+
+AlphabetIndex IndexAlphabet(std::string_view alphabet) {
+  AlphabetIndex index;
+  index.fill(kNotInAlphabet);
+  for (std::size_t n = alphabet.size(); n-- > 0;) {
+    index[static_cast<unsigned char>(alphabet[n])] = static_cast<int>(n);
+  }
+  return index;
+}
+
+int Position(const AlphabetIndex& index, char c) {
+  return index[static_cast<unsigned char>(c)];
+}
+
+std::string DecodeLine(std::string_view line, std::string_view alphabet, bool tableIsHeader) {
+  const std::string upper = UpperCaseAscii(Trim(line));
+  if (upper.empty() || upper.starts_with("BEGIN") || upper.starts_with("END") ||
+      (tableIsHeader && upper.starts_with("TABLE"))) {
+    return {};
+  }
+  const std::size_t declared = alphabet.find(line.front());
+  if (declared == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t count =
+      declared / 3 * 4 + (declared % 3 == 1 ? 2 : 0) + (declared % 3 == 2 ? 3 : 0);
+  std::string data(line.substr(1, count));
+  if (data.empty()) {
+    return {};
+  }
+  data.resize(count, ' ');
+  return DecodeSextets(data, alphabet);
+}
+
+}  // namespace
+
+std::string DecodeQpText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const char c = text[n];
+    if (c != '=') {
+      out += c;
+      ++n;
+      continue;
+    }
+    if (text.size() - n < 3) {
+      break;
+    }
+    const char next = text[n + 1];
+    if (next == '\n' || next == '\r') {
+      n += 2;
+      const char pair = next == '\n' ? '\r' : '\n';
+      if (n < text.size() && text[n] == pair) {
+        ++n;
+      }
+      continue;
+    }
+    const int high = HexValue(next);
+    const int low = HexValue(text[n + 2]);
+    if (high == kNotInAlphabet || low == kNotInAlphabet) {
+      out += '=';
+      ++n;
+      continue;
+    }
+    out += static_cast<char>(high * 16 + low);
+    n += 3;
+  }
+  return out;
+}
+
+std::string DecodeBase64Text(std::string_view text) {
+  static constexpr std::string_view alphabet = kBase64Alphabet;
+  AlphabetIndex index = IndexAlphabet(alphabet);
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 2);
+  std::uint32_t bits = 0;
+  int pending = 0;
+  for (const char c : text) {
+    const int value = Position(index, c);
+    if (value == kNotInAlphabet) {
+      continue;
+    }
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    if (++pending == 4) {
+      out += static_cast<char>((bits >> 16) & 0xFF);
+      out += static_cast<char>((bits >> 8) & 0xFF);
+      out += static_cast<char>(bits & 0xFF);
+      bits = 0;
+      pending = 0;
+    }
+  }
+  if (pending == 3) {
+    out += static_cast<char>((bits >> 10) & 0xFF);
+    out += static_cast<char>((bits >> 2) & 0xFF);
+  } else if (pending == 2) {
+    out += static_cast<char>((bits >> 4) & 0xFF);
+  }
+  return out;
+}
+
+std::string DecodeSextets(std::string_view text, std::string_view alphabet) {
+  const AlphabetIndex index = IndexAlphabet(alphabet);
+  auto valueAt = [&](std::size_t n) {
+    if (n >= text.size()) {
+      return kPadding;
+    }
+    const int value = Position(index, text[n]);
+    return value == kNotInAlphabet ? 0 : value;
+  };
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 3);
+  for (std::size_t n = 0; n < text.size(); n += 4) {
+    const int d1 = valueAt(n);
+    const int d2 = valueAt(n + 1);
+    const int d3 = valueAt(n + 2);
+    const int d4 = valueAt(n + 3);
+    out += static_cast<char>(((d1 << 2) | ((d2 >> 4) & 3)) & 0xFF);
+    if (d3 != kPadding) {
+      out += static_cast<char>(((d2 << 4) | ((d3 >> 2) & 15)) & 0xFF);
+      if (d4 != kPadding) {
+        out += static_cast<char>(((d3 << 6) | (d4 & 63)) & 0xFF);
+      }
+    }
+  }
+  return out;
+}
+
+std::string DecodeUuLine(std::string_view line) {
+  return DecodeLine(line, kUuAlphabet, true);
+}
+
+std::string DecodeXxLine(std::string_view line) {
+  return DecodeLine(line, kXxAlphabet, false);
+}
+
+}  // namespace qlx::mime
