@@ -1,0 +1,90 @@
+// The ECB stream framing, run over large chunks so that the block loops see many blocks at
+// once and memory stays flat whatever the input size.
+#include <algorithm>
+
+#include "container/cipher.h"
+#include "container/errors.h"
+
+namespace qlx::container {
+namespace {
+
+constexpr std::size_t kChunkBlocks = 1u << 16;  // 1 MiB per read and write
+
+[[noreturn]] void ThrowShortInput() {
+  throw ECipherException(kFramingInvalidFileFormat);
+}
+
+SecretBytes ChunkBuffer(std::uint64_t blocks) {
+  return SecretBytes(std::max<std::size_t>(1, std::min<std::uint64_t>(blocks, kChunkBlocks)) *
+                     kAesBlockSize);
+}
+
+void EncryptStream(TStream& input, TStream& output, const RijndaelContext& context,
+                   std::int64_t total) {
+  const std::uint64_t blocks = static_cast<std::uint64_t>(total) / kAesBlockSize;
+  SecretBytes buffer = ChunkBuffer(blocks);
+  for (std::uint64_t left = blocks; left > 0;) {
+    const std::size_t want = std::min<std::uint64_t>(left, kChunkBlocks);
+    const std::size_t got = input.Read(std::span(buffer).first(want * kAesBlockSize));
+    const std::size_t whole = got / kAesBlockSize;
+    CipherBlocks(context, buffer.data(), buffer.data(), whole);
+    output.Write(std::span(buffer).first(whole * kAesBlockSize));
+    if (whole < want) {
+      ThrowShortInput();
+    }
+    left -= want;
+  }
+  std::array<std::uint8_t, kAesBlockSize> last{};
+  const std::size_t count = static_cast<std::size_t>(total) % kAesBlockSize;
+  if (input.Read(std::span(last).first(count)) < count) {
+    ThrowShortInput();
+  }
+  last[kAesBlockSize - 1] = static_cast<std::uint8_t>(count);
+  CipherBlock(context, last);
+  output.Write(last);
+  SecureWipe(last.data(), last.size());
+}
+
+void DecryptStream(TStream& input, TStream& output, const RijndaelContext& context,
+                   std::int64_t total) {
+  const std::uint64_t blocks = static_cast<std::uint64_t>(total) / kAesBlockSize;
+  if (blocks == 0) {
+    ThrowShortInput();
+  }
+  SecretBytes buffer = ChunkBuffer(blocks);
+  for (std::uint64_t left = blocks; left > 0;) {
+    const std::size_t want = std::min<std::uint64_t>(left, kChunkBlocks);
+    const std::size_t got = input.Read(std::span(buffer).first(want * kAesBlockSize));
+    const std::size_t whole = got / kAesBlockSize;
+    CipherBlocks(context, buffer.data(), buffer.data(), whole);
+    if (whole < left) {
+      output.Write(std::span(buffer).first(whole * kAesBlockSize));
+      if (whole < want) {
+        ThrowShortInput();
+      }
+      left -= whole;
+      continue;
+    }
+    // This chunk ends with the final block. A count above 15 only comes from a wrong key;
+    // the block's 15 data bytes are written then, never more.
+    const std::size_t count = std::min<std::size_t>(buffer[whole * kAesBlockSize - 1], 15);
+    output.Write(std::span(buffer).first((whole - 1) * kAesBlockSize + count));
+    left = 0;
+  }
+}
+
+}  // namespace
+
+void CipherStreamEcb(TStream& input, TStream& output, const std::uint8_t* key,
+                     TCipherDirection direction, std::int32_t keyLength) {
+  RijndaelContext context;
+  InitRijndaelContext(key, keyLength, direction, context);
+  const std::int64_t total = std::max<std::int64_t>(0, input.Size());
+  if (direction == TCipherDirection::Encrypt) {
+    EncryptStream(input, output, context, total);
+  } else {
+    DecryptStream(input, output, context, total);
+  }
+}
+
+}  // namespace qlx::container
