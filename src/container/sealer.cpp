@@ -40,7 +40,8 @@ void SealStream(const std::vector<SealRecipient>& recipients, TStream& message, 
   FillRandom(messageKey);
   body.LoadKey(messageKey);
 
-  TMemoryStream keyPlaintext(Bytes(kKeyMarker));
+  TMemoryStream keyPlaintext;
+  keyPlaintext.Write(Bytes(kKeyMarker));
   keyPlaintext.Write(messageKey);
 
   output.Write(Bytes(kHeaderStart));
