@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+namespace qlx::cli {
+
+// Each command returns the process exit status; failures are thrown.
+int RunRecipients(const CommandLine& line);
+int RunDecrypt(const CommandLine& line);
+
+}  // namespace qlx::cli

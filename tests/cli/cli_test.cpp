@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cli/passphrase.h"
+#include "container/sealer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the real `inkvault` binary through the shell, in a scratch directory of its own.
+class InkvaultCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("inkvault-cli-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    for (int i = 0; i < 1000; ++i)
+      m_message += static_cast<char>(i * 7 % 256);
+    qlx::container::SealMessage({{"Reader@Example.com", "inkvault"}, {"other@example.net", ""}},
+                                m_message, (m_dir / "sealed.qlxivl").string());
+    WriteFile(m_dir / "pass", "inkvault\n");
+    WriteFile(m_dir / "wrong", "Inkvault\n");
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  Result Run(const std::string& args) {
+    const std::string command = "cd '" + m_dir.string() +
+                                "' && '" QLX_BINARY_DIR "/src/cli/inkvault' " + args +
+                                " >stdout 2>stderr";
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(m_dir / "stdout");
+    result.err = ReadFile(m_dir / "stderr");
+    return result;
+  }
+
+  fs::path m_dir;
+  std::string m_message;
+};
+
+TEST_F(InkvaultCommand, ListsRecipientsInFileOrder) {
+  const Result r = Run("recipients sealed.qlxivl");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Reader@Example.com\nother@example.net\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(InkvaultCommand, DecryptsWithEachPassphraseSource) {
+  struct Case {
+    const char* args;
+    const char* output;
+  } cases[] = {
+      {"decrypt sealed.qlxivl -a reader@example.com --passphrase-file pass -o out.eml", "out.eml"},
+      {"decrypt sealed.qlxivl -a READER@EXAMPLE.COM --passphrase-fd 3 -o - 3<pass", "stdout"},
+      {"decrypt sealed.qlxivl --address other@example.net --passphrase-file /dev/null -o -",
+       "stdout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(m_dir / c.output), m_message);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((m_dir / "out.eml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(InkvaultCommand, DecryptWritesIntoAnExistingOutputInsteadOfReplacingIt) {
+  WriteFile(m_dir / "out.eml", std::string(5000, 'x'));
+  fs::create_hard_link(m_dir / "out.eml", m_dir / "other-name");
+  const Result r =
+      Run("decrypt sealed.qlxivl -a reader@example.com --passphrase-file pass -o out.eml");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(m_dir / "other-name"), m_message);
+}
+
+TEST_F(InkvaultCommand, ReportsFailuresOnStandardErrorAndKeepsTheOutput) {
+  WriteFile(m_dir / "junk", "QLY not a sealed file");
+  WriteFile(m_dir / "out.eml", "keep me");
+  struct Case {
+    const char* args;
+    const char* error;
+  } cases[] = {
+      {"decrypt sealed.qlxivl -a reader@example.com --passphrase-file wrong -o out.eml",
+       "inkvault: Invalid passphrase.\n"},
+      {"decrypt sealed.qlxivl -a reader@example.co --passphrase-file pass -o out.eml",
+       "inkvault: E-mail address not found.\n"},
+      {"decrypt junk -a reader@example.com --passphrase-file pass -o out.eml",
+       "inkvault: Invalid file format.\n"},
+      {"recipients junk", "inkvault: Invalid file format.\n"},
+      {"recipients missing.qlxivl",
+       "inkvault: Cannot open file \"missing.qlxivl\". No such file or directory\n"},
+      {"decrypt sealed.qlxivl -a reader@example.com --passphrase-file missing -o out.eml",
+       "inkvault: Cannot open file \"missing\". No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(m_dir / "out.eml"), "keep me");
+  }
+}
+
+TEST_F(InkvaultCommand, RejectsCommandLinesThatDoNotFitTheUsage) {
+  const char* cases[] = {
+      "",
+      "unseal sealed.qlxivl",
+      "recipients",
+      "recipients a.qlxivl b.qlxivl",
+      "recipients sealed.qlxivl -a reader@example.com",
+      "decrypt sealed.qlxivl --passphrase-file pass -o out.eml",
+      "decrypt sealed.qlxivl -a reader@example.com --passphrase-file pass",
+      "decrypt sealed.qlxivl -a x --passphrase-file pass --passphrase-fd 0 -o out.eml",
+      "decrypt sealed.qlxivl -a x --passphrase-fd three -o out.eml",
+      "decrypt sealed.qlxivl -a x --passphrase-file pass -o",
+      "decrypt sealed.qlxivl -a x --passphrase-file pass -o a -o b",
+      "decrypt sealed.qlxivl -a x --passphrase-file pass -o out.eml --frobnicate",
+  };
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("inkvault: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "out.eml"));
+}
+
+TEST_F(InkvaultCommand, PrintsHelp) {
+  for (const char* args : {"--help", "help decrypt", "decrypt --help"}) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("inkvault decrypt SEALED -a ADDR"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(PassphraseFieldBytes, EncodesEveryUtf16UnitOnItsOwn) {
+  struct Case {
+    std::string typed;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"inkvault", "inkvault"},
+      {"s\xC3\xA9same \xF0\x9F\x94\x91", "s\xC3\xA9same \xED\xA0\xBD\xED\xB4\x91"},
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {"caf\xE9", "caf\xE9"},            // not UTF-8: taken as it is
+      {"\xF0\x9F\x94", "\xF0\x9F\x94"},  // cut short
+      {"\xC0\xAF", "\xC0\xAF"},          // overlong
+      {"\xED\xA0\xBD", "\xED\xA0\xBD"},  // a lone surrogate is not UTF-8
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qlx::cli::PassphraseFieldBytes(c.typed), c.expected);
+  }
+}
+
+}  // namespace
