@@ -167,6 +167,20 @@ TEST_F(InkvaultCommand, PrintsHelp) {
   }
 }
 
+TEST_F(InkvaultCommand, OpensTheBundledSampleForBothRecipients) {
+  const std::string examples = QLX_TEST_DATA_DIR "/../../examples/";
+  WriteFile(m_dir / "morgan", "morgan");
+  const std::string sealed = "'" + examples + "welcome.qlxivl'";
+  EXPECT_EQ(Run("recipients " + sealed).out, "reader@example.com\nmorgan.lee@example.org\n");
+  for (const char* recipient : {"-a reader@example.com --passphrase-file pass",
+                                "-a morgan.lee@example.org --passphrase-file morgan"}) {
+    SCOPED_TRACE(recipient);
+    const Result r = Run("decrypt " + sealed + " " + recipient + " -o -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ReadFile(examples + "welcome.eml"));
+  }
+}
+
 TEST(PassphraseFieldBytes, EncodesEveryUtf16UnitOnItsOwn) {
   struct Case {
     std::string typed;
