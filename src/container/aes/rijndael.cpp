@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "container/aes/aes_kernels.h"
+#include "container/aes/cpu_features.h"
 #include "container/secure_memory.h"
 
 namespace qlx::container {
@@ -50,17 +51,17 @@ RijndaelContext::~RijndaelContext() {
 }
 
 bool AesImplementationAvailable(AesImplementation implementation) {
+  [[maybe_unused]] const detail::CpuFeatures& cpu = detail::DetectCpuFeatures();
   switch (implementation) {
     case AesImplementation::Portable:
       return true;
 #ifdef QLX_AES_X86
     case AesImplementation::AesNi:
-      return __builtin_cpu_supports("aes");
+      return cpu.aes;
     case AesImplementation::Vaes256:
-      return __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx2") &&
-             __builtin_cpu_supports("vaes");
+      return cpu.aes && cpu.avx2 && cpu.vaes;
     case AesImplementation::Vaes512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vaes");
+      return cpu.avx512f && cpu.vaes;
 #endif
     default:
       return false;
