@@ -28,6 +28,16 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }  // namespace
 
 void SealStream(const std::vector<SealRecipient>& recipients, TStream& message, TStream& output) {
+  SecretBytes messageKey(kAesMaxKeyLength);
+  FillRandom(messageKey);
+  SealStream(recipients, message, output, messageKey);
+}
+
+void SealStream(const std::vector<SealRecipient>& recipients, TStream& message, TStream& output,
+                std::span<const std::uint8_t> messageKey) {
+  if (messageKey.size() != kAesMaxKeyLength) {
+    throw std::invalid_argument("the message key has 32 bytes");
+  }
   for (const SealRecipient& recipient : recipients) {
     if (recipient.Address.size() > kMaxAddressLength) {
       throw std::invalid_argument("address longer than 256 bytes: " + recipient.Address);
@@ -35,9 +45,6 @@ void SealStream(const std::vector<SealRecipient>& recipients, TStream& message, 
   }
   TAesCipher body;
   body.SetKeySize(ks256);
-  body.RandomizeKey();
-  SecretBytes messageKey(kAesMaxKeyLength);
-  FillRandom(messageKey);
   body.LoadKey(messageKey);
 
   TMemoryStream keyPlaintext;
@@ -67,10 +74,14 @@ void SealMessage(const std::vector<SealRecipient>& recipients, std::string_view 
 }
 
 void SealFile(const std::vector<SealRecipient>& recipients, const std::string& inputPath,
-              const std::string& outputPath) {
+              const std::string& outputPath, std::span<const std::uint8_t> messageKey) {
   TFileStream input = TFileStream::OpenRead(inputPath);
   TFileStream output = TFileStream::Create(outputPath);
-  SealStream(recipients, input, output);
+  if (messageKey.empty()) {
+    SealStream(recipients, input, output);
+  } else {
+    SealStream(recipients, input, output, messageKey);
+  }
 }
 
 }  // namespace qlx::container

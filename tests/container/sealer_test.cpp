@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "container/cipher.h"
 #include "container/decryptor.h"
 #include "container/errors.h"
 #include "test_support.h"
@@ -71,6 +72,28 @@ TEST(Sealer, EachSealHasItsOwnMessageKey) {
   SealMessage(recipients, "same message", (dir / "1").string());
   SealMessage(recipients, "same message", (dir / "2").string());
   EXPECT_NE(ReadFile(dir / "1"), ReadFile(dir / "2"));
+}
+
+// With a chosen message key the body is the plain framing under that key.
+TEST(Sealer, ChosenMessageKey) {
+  std::array<std::uint8_t, 32> key;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    key[i] = static_cast<std::uint8_t>(200 - i);
+  }
+  TMemoryStream message(std::span(reinterpret_cast<const std::uint8_t*>("abc"), 3));
+  TMemoryStream sealed;
+  SealStream({{"a@b", "pw"}}, message, sealed, key);
+  const SecretBytes& bytes = sealed.Data();
+  ASSERT_EQ(bytes.size(), 11u + 4 + 3 + 48 + 16);
+
+  TMemoryStream body{std::span(bytes).subspan(66)};
+  TMemoryStream plain;
+  CipherStreamEcb(body, plain, key.data(), TCipherDirection::Decrypt, 32);
+  EXPECT_EQ(std::string(plain.Data().begin(), plain.Data().end()), "abc");
+
+  TMemoryStream again(std::span(reinterpret_cast<const std::uint8_t*>("abc"), 3));
+  EXPECT_THROW(SealStream({{"a@b", "pw"}}, again, sealed, std::span(key).first(16)),
+               std::invalid_argument);
 }
 
 TEST(Sealer, RefusesAddressesTheReaderCannotHold) {

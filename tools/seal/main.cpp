@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "  ADDRESS:PASSFILE    a recipient: the address is everything before the first colon\n"
     "                      (at most 256 bytes); the passphrase is the bytes of PASSFILE with\n"
     "                      one trailing newline dropped (an empty file is an empty passphrase)\n"
+    "  --message-key HEX   use this message key (64 hex digits) instead of a random one, so\n"
+    "                      that other tools can decrypt the body; for tests and benchmarks\n"
     "  -h, --help          this text\n"
     "\n"
     "Exit status: 0 sealed, 1 failure, 2 usage error.\n";
@@ -38,6 +40,18 @@ std::string ReadPassphrase(const std::string& path) {
   return passphrase;
 }
 
+// 64 hex digits to 32 bytes; empty on any other text.
+std::vector<std::uint8_t> ParseKey(const std::string& hex) {
+  std::vector<std::uint8_t> key;
+  if (hex.size() != 64 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return key;
+  }
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    key.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return key;
+}
+
 int UsageError(const char* problem) {
   std::fprintf(stderr, "inkvault-seal: %s\n%s", problem, kUsage);
   return 2;
@@ -49,13 +63,18 @@ int main(int argc, char** argv) {
   std::string input;
   std::string output;
   std::vector<std::string> recipientArgs;
+  std::vector<std::uint8_t> messageKey;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (arg == "-i" || arg == "-o") {
+    if (arg == "--message-key") {
+      if (i + 1 >= argc || (messageKey = ParseKey(argv[++i])).empty()) {
+        return UsageError("--message-key needs 64 hex digits");
+      }
+    } else if (arg == "-i" || arg == "-o") {
       if (i + 1 >= argc) {
         return UsageError("option needs a value");
       }
@@ -75,7 +94,7 @@ int main(int argc, char** argv) {
       const auto colon = arg.find(':');
       recipients.push_back({arg.substr(0, colon), ReadPassphrase(arg.substr(colon + 1))});
     }
-    qlx::container::SealFile(recipients, input, output);
+    qlx::container::SealFile(recipients, input, output, messageKey);
     for (auto& recipient : recipients) {
       qlx::container::SecureWipe(recipient.Passphrase.data(), recipient.Passphrase.size());
     }

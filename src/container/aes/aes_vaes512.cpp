@@ -65,8 +65,9 @@ QLX_TARGET_VAES512 void Vaes512CipherBlocks(const std::uint8_t* scheduleKeys, in
                                             std::uint8_t* output, std::size_t blockCount) {
   __m512i keys[15];
   for (int i = 0; i <= rounds; ++i) {
-    keys[i] =
-        _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scheduleKeys) + i));
+    // The zero-masked form: GCC warns about the undefined source of the plain one.
+    keys[i] = _mm512_maskz_broadcast_i32x4(
+        0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(scheduleKeys) + i));
   }
   if (encrypt) {
     Run<true>(keys, rounds, input, output, blockCount);
