@@ -69,7 +69,7 @@ std::string UnfoldHeaderLine(const Lines& lines, std::size_t& index) {
   if (index >= count) {
     return {};
   }
-  std::string logical(std::string_view(lines[index]));
+  std::string logical{std::string_view(lines[index])};
   ++index;
   if (!logical.empty()) {
     while (index < count) {
