@@ -29,6 +29,9 @@ constexpr CommandInfo kCommands[] = {
      "list the recipient addresses, one per line, in file order"},
     {"decrypt", kAddress | kPassphrase | kOutput, "decrypt SEALED -a ADDR [PASS] -o OUT|-",
      "write the decrypted message bytes to OUT (or standard output)"},
+    {"tree", kAddress | kPassphrase | kEml | kJson,
+     "tree (SEALED -a ADDR [PASS] | --eml FILE) [--json]",
+     "the MIME part tree, pre-order, one part per line (or per JSON object)"},
 };
 
 const CommandInfo* FindCommand(std::string_view name) {

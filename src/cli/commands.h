@@ -7,5 +7,6 @@ namespace qlx::cli {
 // Each command returns the process exit status; failures are thrown.
 int RunRecipients(const CommandLine& line);
 int RunDecrypt(const CommandLine& line);
+int RunTree(const CommandLine& line);
 
 }  // namespace qlx::cli

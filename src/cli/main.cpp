@@ -1,10 +1,13 @@
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -13,16 +16,31 @@ void PrintError(const std::string& message) {
 }
 
 int Run(const qlx::cli::CommandLine& line) {
-  if (line.command == "recipients")
-    return qlx::cli::RunRecipients(line);
-  if (line.command == "decrypt")
-    return qlx::cli::RunDecrypt(line);
+  using Handler = int (*)(const qlx::cli::CommandLine&);
+  static const std::pair<const char*, Handler> kHandlers[] = {
+      {"recipients", qlx::cli::RunRecipients},
+      {"decrypt", qlx::cli::RunDecrypt},
+      {"tree", qlx::cli::RunTree},
+  };
+  for (const auto& [name, handler] : kHandlers) {
+    if (line.command == name)
+      return handler(line);
+  }
   throw qlx::cli::UsageError("unknown command \"" + line.command + "\"");
+}
+
+// The user's locale sets the system character set; a bare C locale (no locale configured at all)
+// counts as UTF-8, which is what terminals and file names use today.
+void AdoptUserLocale() {
+  std::setlocale(LC_ALL, "");
+  if (qlx::platform::LocaleCodeset() == "ANSI_X3.4-1968")
+    qlx::platform::SetSystemCodePage(65001);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  AdoptUserLocale();
   const std::vector<std::string> args(argv + 1, argv + argc);
   qlx::cli::CommandLine line;
   try {

@@ -50,7 +50,7 @@ class InkvaultCommand : public ::testing::Test {
 
   Result Run(const std::string& args) {
     const std::string command = "cd '" + m_dir.string() +
-                                "' && '" QLX_BINARY_DIR "/src/cli/inkvault' " + args +
+                                "' && LC_ALL=C '" QLX_BINARY_DIR "/src/cli/inkvault' " + args +
                                 " >stdout 2>stderr";
     const int raw = std::system(command.c_str());
     Result result;
@@ -145,6 +145,10 @@ TEST_F(InkvaultCommand, RejectsCommandLinesThatDoNotFitTheUsage) {
       "decrypt sealed.qlxivl -a x --passphrase-file pass -o",
       "decrypt sealed.qlxivl -a x --passphrase-file pass -o a -o b",
       "decrypt sealed.qlxivl -a x --passphrase-file pass -o out.eml --frobnicate",
+      "tree sealed.qlxivl --eml sealed.qlxivl",
+      "tree --eml a.eml -a reader@example.com",
+      "tree --json",
+      "recipients sealed.qlxivl --json",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -179,6 +183,24 @@ TEST_F(InkvaultCommand, OpensTheBundledSampleForBothRecipients) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadFile(examples + "welcome.eml"));
   }
+}
+
+TEST_F(InkvaultCommand, PrintsTheSamePartTreeForTheSealedFileAndItsMessage) {
+  const std::string examples = QLX_TEST_DATA_DIR "/../../examples/";
+  const Result json = Run("tree --json --eml '" + examples + "welcome.eml'");
+  EXPECT_EQ(json.status, 0) << json.err;
+  // Sizes and digests of the binary parts agree with an independent MIME decoder.
+  EXPECT_EQ(json.out, ReadFile(QLX_TEST_DATA_DIR "/cli/welcome.tree.json"));
+
+  const Result text = Run("tree --eml '" + examples + "welcome.eml'");
+  const Result sealed =
+      Run("tree '" + examples + "welcome.qlxivl' -a reader@example.com --passphrase-file pass");
+  EXPECT_EQ(sealed.status, 0) << sealed.err;
+  EXPECT_EQ(sealed.out, text.out);
+  EXPECT_NE(text.out.find("\n    IMAGE/PNG  charset=UTF-8  encoding=BASE64  disposition=INLINE  "
+                          "id=<seal@inkvault.example>  file=seal.png  size=884\n"),
+            std::string::npos)
+      << text.out;
 }
 
 TEST(PassphraseFieldBytes, EncodesEveryUtf16UnitOnItsOwn) {
