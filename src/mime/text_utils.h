@@ -42,7 +42,8 @@ std::string TakeToken(std::string& rest, std::string_view delimiter);
 std::string TakeQuotedToken(std::string& rest, std::string_view delimiter, char quote);
 
 /// The same two operations on a view into text that the caller keeps alive: `rest` is
-/// narrowed instead of copied, so splitting a long value costs time in proportion to it.
+/// narrowed instead of copied, so splitting a long value costs time in proportion to it
+/// (the std::string forms copy the remainder at every call; use these in loops).
 std::string TakeToken(std::string_view& rest, std::string_view delimiter);
 std::string TakeQuotedToken(std::string_view& rest, std::string_view delimiter, char quote);
 
