@@ -100,7 +100,7 @@ void TqlxInkvaultLightBase::UnwrapKey(std::span<const std::uint8_t, kKeyBlockSiz
   TMemoryStream wrapped(keyBlock);
   TMemoryStream plain;
   DecryptWithPassphrase(wrapped, plain, passphrase);
-  const SecretBytes& bytes = plain.Data();
+  const std::span<const std::uint8_t> bytes = plain.Data();
   // A marker followed by less than a whole key cannot come from a sealer: treated as a
   // wrong passphrase rather than loading a partial key.
   if (bytes.size() < kKeyMarker.size() + kMessageKeySize ||

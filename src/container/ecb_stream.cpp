@@ -1,7 +1,9 @@
 // The ECB stream framing, run over large chunks so that the block loops see many blocks at
-// once and memory stays flat whatever the input size.
+// once and memory stays flat whatever the input size. Long inputs are written from a second
+// thread while the next chunk is read and deciphered.
 #include <algorithm>
 
+#include "container/chunk_writer.h"
 #include "container/cipher.h"
 #include "container/errors.h"
 
@@ -9,30 +11,36 @@ namespace qlx::container {
 namespace {
 
 constexpr std::size_t kChunkBlocks = 1u << 16;  // 1 MiB per read and write
+// Below this many blocks a second thread costs more than it saves.
+constexpr std::uint64_t kThreadedFromBlocks = 4 * kChunkBlocks;
 
 [[noreturn]] void ThrowShortInput() {
   throw ECipherException(kFramingInvalidFileFormat);
 }
 
-SecretBytes ChunkBuffer(std::uint64_t blocks) {
-  return SecretBytes(std::max<std::size_t>(1, std::min<std::uint64_t>(blocks, kChunkBlocks)) *
-                     kAesBlockSize);
+std::size_t BufferSize(std::uint64_t blocks) {
+  return std::max<std::size_t>(1, std::min<std::uint64_t>(blocks, kChunkBlocks)) * kAesBlockSize;
 }
 
 void EncryptStream(TStream& input, TStream& output, const RijndaelContext& context,
                    std::int64_t total) {
   const std::uint64_t blocks = static_cast<std::uint64_t>(total) / kAesBlockSize;
-  SecretBytes buffer = ChunkBuffer(blocks);
-  for (std::uint64_t left = blocks; left > 0;) {
-    const std::size_t want = std::min<std::uint64_t>(left, kChunkBlocks);
-    const std::size_t got = input.Read(std::span(buffer).first(want * kAesBlockSize));
-    const std::size_t whole = got / kAesBlockSize;
-    CipherBlocks(context, buffer.data(), buffer.data(), whole);
-    output.Write(std::span(buffer).first(whole * kAesBlockSize));
-    if (whole < want) {
-      ThrowShortInput();
+  {
+    detail::TChunkWriter writer(output, BufferSize(blocks), blocks >= kThreadedFromBlocks);
+    for (std::uint64_t left = blocks; left > 0;) {
+      SecureBuffer& buffer = writer.Buffer();
+      const std::size_t want = std::min<std::uint64_t>(left, kChunkBlocks);
+      const std::size_t got = input.Read(buffer.first(want * kAesBlockSize));
+      const std::size_t whole = got / kAesBlockSize;
+      CipherBlocks(context, buffer.data(), buffer.data(), whole);
+      writer.Submit(whole * kAesBlockSize);
+      if (whole < want) {
+        writer.Finish();
+        ThrowShortInput();
+      }
+      left -= want;
     }
-    left -= want;
+    writer.Finish();
   }
   std::array<std::uint8_t, kAesBlockSize> last{};
   const std::size_t count = static_cast<std::size_t>(total) % kAesBlockSize;
@@ -51,15 +59,17 @@ void DecryptStream(TStream& input, TStream& output, const RijndaelContext& conte
   if (blocks == 0) {
     ThrowShortInput();
   }
-  SecretBytes buffer = ChunkBuffer(blocks);
+  detail::TChunkWriter writer(output, BufferSize(blocks), blocks >= kThreadedFromBlocks);
   for (std::uint64_t left = blocks; left > 0;) {
+    SecureBuffer& buffer = writer.Buffer();
     const std::size_t want = std::min<std::uint64_t>(left, kChunkBlocks);
-    const std::size_t got = input.Read(std::span(buffer).first(want * kAesBlockSize));
+    const std::size_t got = input.Read(buffer.first(want * kAesBlockSize));
     const std::size_t whole = got / kAesBlockSize;
     CipherBlocks(context, buffer.data(), buffer.data(), whole);
     if (whole < left) {
-      output.Write(std::span(buffer).first(whole * kAesBlockSize));
+      writer.Submit(whole * kAesBlockSize);
       if (whole < want) {
+        writer.Finish();
         ThrowShortInput();
       }
       left -= whole;
@@ -68,9 +78,10 @@ void DecryptStream(TStream& input, TStream& output, const RijndaelContext& conte
     // This chunk ends with the final block. A count above 15 only comes from a wrong key;
     // the block's 15 data bytes are written then, never more.
     const std::size_t count = std::min<std::size_t>(buffer[whole * kAesBlockSize - 1], 15);
-    output.Write(std::span(buffer).first((whole - 1) * kAesBlockSize + count));
+    writer.Submit((whole - 1) * kAesBlockSize + count);
     left = 0;
   }
+  writer.Finish();
 }
 
 }  // namespace

@@ -29,14 +29,15 @@ class TMemoryStream final : public TStream {
 
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   void Write(std::span<const std::uint8_t> data) override;
-  std::int64_t Size() override { return static_cast<std::int64_t>(m_data.size()); }
+  std::int64_t Size() override { return static_cast<std::int64_t>(m_size); }
   std::int64_t Position() override { return static_cast<std::int64_t>(m_position); }
 
   void Rewind() { m_position = 0; }
-  const SecretBytes& Data() const { return m_data; }
+  std::span<const std::uint8_t> Data() const { return {m_buffer.data(), m_size}; }
 
  private:
-  SecretBytes m_data;
+  SecureBuffer m_buffer;  // capacity
+  std::size_t m_size = 0;
   std::size_t m_position = 0;
 };
 

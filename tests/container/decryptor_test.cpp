@@ -35,7 +35,7 @@ std::string Encrypt(const std::string& plain, TAesCipher& cipher) {
   TMemoryStream in(Bytes(plain));
   TMemoryStream out;
   cipher.EncipherStream(in, out);
-  return std::string(out.Data().begin(), out.Data().end());
+  return std::string(reinterpret_cast<const char*>(out.Data().data()), out.Data().size());
 }
 
 const std::string kMessageKey = "0123456789abcdefghijklmnopqrstuv";

@@ -15,8 +15,8 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string Text(const SecretBytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
+std::string Text(std::span<const std::uint8_t> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 // A 16-byte plaintext block: data, zero fill, and byte 15 as given.
@@ -105,9 +105,11 @@ TEST(EcbStream, EncryptedLayout) {
   }
 }
 
-// Sizes around the 1 MiB chunk that the framing reads and writes at a time.
+// Sizes around the 1 MiB chunk that the framing reads and writes at a time, and long enough
+// for the threaded writer (4 MiB and more).
 TEST(EcbStream, RoundTripAcrossChunks) {
-  for (const std::size_t size : {(1u << 20) - 16, 1u << 20, (1u << 20) + 5, (2u << 20) + 31}) {
+  for (const std::size_t size : {(1u << 20) - 16, 1u << 20, (1u << 20) + 5, (4u << 20) - 1,
+                                 (4u << 20) + 16, (5u << 20) + 31}) {
     std::string plain(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
       plain[i] = static_cast<char>(i * 7 + i / 4096);
@@ -163,6 +165,51 @@ TEST(EcbStream, ShortReadKeepsTheBlocksBeforeIt) {
   }
 }
 
+// Both the direct and the threaded writer stop at the failed write and raise its error.
+class TFailingSink final : public TStream {
+ public:
+  explicit TFailingSink(std::size_t capacity) : m_capacity(capacity) {}
+  std::size_t Read(std::span<std::uint8_t>) override { return 0; }
+  void Write(std::span<const std::uint8_t> data) override {
+    if (m_written + data.size() > m_capacity) {
+      throw std::runtime_error("disk full");
+    }
+    m_written += data.size();
+  }
+  std::int64_t Size() override { return static_cast<std::int64_t>(m_written); }
+  std::int64_t Position() override { return Size(); }
+
+ private:
+  std::size_t m_capacity;
+  std::size_t m_written = 0;
+};
+
+TEST(EcbStream, WriteFailureStopsTheStream) {
+  for (const std::size_t size : {std::size_t{100}, std::size_t{9} << 20}) {
+    for (const auto direction : {TCipherDirection::Encrypt, TCipherDirection::Decrypt}) {
+      TMemoryStream in(Bytes(std::string(size, 'x')));
+      TFailingSink sink(size / 2);
+      try {
+        CipherStreamEcb(in, sink, kKey.data(), direction, 32);
+        ADD_FAILURE() << "no error for " << size;
+      } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "disk full");
+      }
+      EXPECT_LE(sink.Size(), static_cast<std::int64_t>(size / 2));
+    }
+  }
+}
+
+TEST(EcbStream, ThreadedShortReadKeepsTheBlocksBeforeIt) {
+  const std::string plain(6u << 20, 'p');
+  const std::string sealed = Frame(plain, TCipherDirection::Encrypt);
+  TShortStream in(sealed.substr(0, (5u << 20) + 8), static_cast<std::int64_t>(sealed.size()));
+  TMemoryStream out;
+  EXPECT_THROW(CipherStreamEcb(in, out, kKey.data(), TCipherDirection::Decrypt, 32),
+               ECipherException);
+  EXPECT_EQ(out.Data().size(), 5u << 20);
+}
+
 TEST(AesCipher, KeySizeSetsKeyLength) {
   TAesCipher cipher;
   EXPECT_EQ(cipher.KeyLength(), 0);
@@ -186,7 +233,7 @@ TEST(AesCipher, StreamUsesTheKeyLength) {
     TMemoryStream expected;
     TMemoryStream again(Bytes("sixteen bytes!!!"));
     CipherStreamEcb(again, expected, kKey.data(), TCipherDirection::Encrypt, kAesKeyLengths[size]);
-    EXPECT_EQ(sealed.Data(), expected.Data());
+    EXPECT_EQ(Text(sealed.Data()), Text(expected.Data()));
     sealed.Rewind();
     TMemoryStream back;
     cipher.DecipherStream(sealed, back);
@@ -204,7 +251,7 @@ TEST(AesCipher, RandomizedKeysDiffer) {
   TMemoryStream in1(Bytes("same")), in2(Bytes("same")), out1, out2;
   first.EncipherStream(in1, out1);
   second.EncipherStream(in2, out2);
-  EXPECT_NE(out1.Data(), out2.Data());
+  EXPECT_NE(Text(out1.Data()), Text(out2.Data()));
 }
 
 TEST(AesCipher, KeyFromPassphraseIsTheDerivedKey) {
@@ -218,7 +265,7 @@ TEST(AesCipher, KeyFromPassphraseIsTheDerivedKey) {
   TMemoryStream in1(Bytes("x")), in2(Bytes("x")), out1, out2;
   fromPassphrase.EncipherStream(in1, out1);
   loaded.EncipherStream(in2, out2);
-  EXPECT_EQ(out1.Data(), out2.Data());
+  EXPECT_EQ(Text(out1.Data()), Text(out2.Data()));
 }
 
 TEST(AesCipher, ChainedModeIsRefused) {

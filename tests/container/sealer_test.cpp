@@ -83,13 +83,14 @@ TEST(Sealer, ChosenMessageKey) {
   TMemoryStream message(std::span(reinterpret_cast<const std::uint8_t*>("abc"), 3));
   TMemoryStream sealed;
   SealStream({{"a@b", "pw"}}, message, sealed, key);
-  const SecretBytes& bytes = sealed.Data();
+  const std::span<const std::uint8_t> bytes = sealed.Data();
   ASSERT_EQ(bytes.size(), 11u + 4 + 3 + 48 + 16);
 
-  TMemoryStream body{std::span(bytes).subspan(66)};
+  TMemoryStream body(bytes.subspan(66));
   TMemoryStream plain;
   CipherStreamEcb(body, plain, key.data(), TCipherDirection::Decrypt, 32);
-  EXPECT_EQ(std::string(plain.Data().begin(), plain.Data().end()), "abc");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.Data().data()), plain.Data().size()),
+            "abc");
 
   TMemoryStream again(std::span(reinterpret_cast<const std::uint8_t*>("abc"), 3));
   EXPECT_THROW(SealStream({{"a@b", "pw"}}, again, sealed, std::span(key).first(16)),
