@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace qlx::mime {
 
 namespace {
 
-// Owns bytes that line views point into. Chunks never refer to each other, so a list
-// detached many times never builds a chain of owners.
-struct Chunk {
-  std::string text;
-  std::deque<std::string> lines;  // a deque keeps its strings in place as it grows
-};
+using Text = std::string;
+using OwnLines = std::deque<std::string>;  // a deque keeps its strings in place as it grows
 
 bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
@@ -22,14 +19,41 @@ bool IsBlank(char c) {
 
 }  // namespace
 
+// Views point into whole texts (from FromText) or into lines copied one by one (Append).
+// A storage that is detached for appending keeps only the whole texts and copies the
+// single lines it still shows, so owners never pile up however often lists are
+// sliced and appended to.
 struct LineList::Storage {
-  std::vector<std::shared_ptr<const Chunk>> chunks;
-  std::shared_ptr<Chunk> appended;  // where Append copies single lines, also in chunks
+  std::vector<std::shared_ptr<const Text>> texts;
+  std::vector<std::shared_ptr<const OwnLines>> borrowed;  // single lines of other storages
+  std::shared_ptr<OwnLines> appended;                     // this storage's single lines
   std::vector<std::string_view> lines;
 
-  void Keep(const std::shared_ptr<const Chunk>& chunk) {
-    if (std::find(chunks.begin(), chunks.end(), chunk) == chunks.end()) {
-      chunks.push_back(chunk);
+  const std::shared_ptr<const Text>* TextHolding(std::string_view line) const {
+    const std::less<const char*> before;
+    for (const auto& text : texts) {
+      const char* first = text->data();
+      const char* last = first + text->size();
+      if (!before(line.data(), first) && !before(last, line.data() + line.size())) {
+        return &text;
+      }
+    }
+    return nullptr;
+  }
+
+  void Keep(const std::shared_ptr<const Text>& text) {
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) {
+      texts.push_back(text);
+    }
+  }
+
+  // Adds a line of `from`, sharing its bytes when they lie in a whole text.
+  void Add(std::string_view line, const Storage& from) {
+    if (const auto* text = from.TextHolding(line)) {
+      Keep(*text);
+      lines.push_back(line);
+    } else {
+      lines.push_back(appended->emplace_back(line));
     }
   }
 };
@@ -41,10 +65,9 @@ LineList::LineList(std::initializer_list<std::string_view> lines) {
 }
 
 LineList LineList::FromText(std::string text) {
-  auto chunk = std::make_shared<Chunk>();
-  chunk->text = std::move(text);
+  auto whole = std::make_shared<const Text>(std::move(text));
   auto storage = std::make_shared<Storage>();
-  const std::string_view all(chunk->text);
+  const std::string_view all(*whole);
   std::size_t start = 0;
   std::size_t pos = 0;
   while (pos < all.size()) {
@@ -60,7 +83,7 @@ LineList LineList::FromText(std::string text) {
   if (start < all.size()) {
     storage->lines.push_back(all.substr(start));
   }
-  storage->chunks.push_back(std::move(chunk));
+  storage->texts.push_back(std::move(whole));
   LineList list;
   list.m_end = storage->lines.size();
   list.m_storage = std::move(storage);
@@ -111,7 +134,11 @@ LineList LineList::TrimmedRight() const {
     return *this;
   }
   auto storage = std::make_shared<Storage>();
-  storage->chunks = m_storage->chunks;
+  storage->texts = m_storage->texts;
+  storage->borrowed = m_storage->borrowed;
+  if (m_storage->appended) {
+    storage->borrowed.push_back(m_storage->appended);
+  }
   storage->lines.reserve(size());
   for (std::string_view line : *this) {
     while (!line.empty() && IsBlank(line.back())) {
@@ -131,12 +158,13 @@ void LineList::MakeAppendable() {
     return;
   }
   auto storage = std::make_shared<Storage>();
+  storage->appended = std::make_shared<OwnLines>();
   if (m_storage) {
-    storage->chunks = m_storage->chunks;
-    storage->lines.assign(begin(), end());
+    storage->lines.reserve(size());
+    for (std::string_view line : *this) {
+      storage->Add(line, *m_storage);
+    }
   }
-  storage->appended = std::make_shared<Chunk>();
-  storage->chunks.push_back(storage->appended);
   m_storage = std::move(storage);
   m_begin = 0;
   m_end = m_storage->lines.size();
@@ -144,7 +172,7 @@ void LineList::MakeAppendable() {
 
 void LineList::Append(std::string_view line) {
   MakeAppendable();
-  m_storage->lines.push_back(m_storage->appended->lines.emplace_back(line));
+  m_storage->lines.push_back(m_storage->appended->emplace_back(line));
   ++m_end;
 }
 
@@ -156,11 +184,11 @@ void LineList::Append(const LineList& other) {
     *this = other;
     return;
   }
+  const LineList source = other;  // shares the storage, so appending to itself detaches
   MakeAppendable();
-  for (const auto& chunk : other.m_storage->chunks) {
-    m_storage->Keep(chunk);
+  for (std::string_view line : source) {
+    m_storage->Add(line, *source.m_storage);
   }
-  m_storage->lines.insert(m_storage->lines.end(), other.begin(), other.end());
   m_end = m_storage->lines.size();
 }
 
