@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qlx::platform {
+
+// A file or directory operation that failed; the message names the path and the reason, in
+// the form "Cannot <action> file "<path>". <reason>".
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& action, const std::string& path, int error);
+};
+
+}  // namespace qlx::platform

@@ -1,0 +1,16 @@
+#include "reader/core/viewer_document.h"
+
+#include "mime/text_utils.h"
+
+namespace qlx::reader {
+
+const InlineEntry* FindInline(const std::vector<InlineEntry>& map, std::string_view name) {
+  const std::string wanted = mime::UpperCaseAscii(name);
+  for (const auto& entry : map) {
+    if (entry.Name.size() == name.size() && mime::UpperCaseAscii(entry.Name) == wanted)
+      return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace qlx::reader
