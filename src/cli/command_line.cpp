@@ -32,6 +32,15 @@ constexpr CommandInfo kCommands[] = {
     {"tree", kAddress | kPassphrase | kEml | kJson,
      "tree (SEALED -a ADDR [PASS] | --eml FILE) [--json]",
      "the MIME part tree, pre-order, one part per line (or per JSON object)"},
+    {"show", kAddress | kPassphrase | kEml, "show (SEALED -a ADDR [PASS] | --eml FILE)",
+     "the header labels and the text body (an HTML-only body as plain text)"},
+    {"render", kAddress | kPassphrase | kEml | kDirectory | kJson | kForce,
+     "render (SEALED -a ADDR [PASS] | --eml FILE) -d DIR [--json] [--force]",
+     "write what the reader writes into its working directory (body file, inline files) into "
+     "DIR"},
+    {"extract", kAddress | kPassphrase | kEml | kDirectory | kForce,
+     "extract (SEALED -a ADDR [PASS] | --eml FILE) -d DIR [--force]",
+     "write every attachment into DIR under its safe file name"},
 };
 
 const CommandInfo* FindCommand(std::string_view name) {

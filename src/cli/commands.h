@@ -8,5 +8,8 @@ namespace qlx::cli {
 int RunRecipients(const CommandLine& line);
 int RunDecrypt(const CommandLine& line);
 int RunTree(const CommandLine& line);
+int RunShow(const CommandLine& line);
+int RunRender(const CommandLine& line);
+int RunExtract(const CommandLine& line);
 
 }  // namespace qlx::cli

@@ -21,6 +21,9 @@ int Run(const qlx::cli::CommandLine& line) {
       {"recipients", qlx::cli::RunRecipients},
       {"decrypt", qlx::cli::RunDecrypt},
       {"tree", qlx::cli::RunTree},
+      {"show", qlx::cli::RunShow},
+      {"render", qlx::cli::RunRender},
+      {"extract", qlx::cli::RunExtract},
   };
   for (const auto& [name, handler] : kHandlers) {
     if (line.command == name)

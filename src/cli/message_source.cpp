@@ -1,28 +1,43 @@
 #include "cli/message_source.h"
 
+#include <cerrno>
+
 #include "cli/passphrase.h"
-#include "container/decryptor.h"
-#include "platform/memory_file.h"
-#include "platform/terminal.h"
+#include "platform/file_error.h"
 
 namespace qlx::cli {
+namespace {
+
+[[noreturn]] void ThrowMissing(const std::string& path) {
+  throw platform::FileError("open file", path, ENOENT);
+}
+
+}  // namespace
+
+std::optional<reader::PassphrasePrompt::Answer> CommandLinePrompt::Ask(
+    const std::vector<std::string>&) {
+  return Answer{m_line.address, ReadPassphrase(m_line)};
+}
 
 mime::LineList LoadMessageLines(const CommandLine& line) {
   if (line.eml)
     return mime::LineList::FromFile(*line.eml);
+  CommandLinePrompt prompt(line);
+  std::optional<reader::DecryptedMessage> message =
+      reader::DecryptMessageFile(line.positional.front(), prompt);
+  if (!message)
+    ThrowMissing(line.positional.front());
+  return std::move(message->lines);
+}
 
-  container::TqlxInkvaultLightDecrypt decryptor;
-  decryptor.ReadHeader(line.positional.front());
-  std::string passphrase = ReadPassphrase(line);
-  platform::MemoryFile decrypted;
-  try {
-    decryptor.Decrypt(line.address, passphrase, decrypted.fd());
-  } catch (...) {
-    platform::WipeString(passphrase);
-    throw;
+void OpenMessage(const CommandLine& line, reader::MessageController& controller) {
+  if (line.eml) {
+    controller.LoadMessage(mime::LineList::FromFile(*line.eml));
+    return;
   }
-  platform::WipeString(passphrase);
-  return mime::LineList::FromText(decrypted.ReadAll());
+  CommandLinePrompt prompt(line);
+  if (!controller.OpenMessageFile(line.positional.front(), prompt))
+    ThrowMissing(line.positional.front());
 }
 
 }  // namespace qlx::cli

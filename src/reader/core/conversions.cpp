@@ -137,25 +137,28 @@ std::u16string SystemToWide(std::string_view bytes) {
   return result;
 }
 
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      AppendUtf8(result, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(result, 0xFFFD);
+    } else {
+      AppendUtf8(result, unit);
+    }
+  }
+  return result;
+}
+
 std::string WideToSystem(std::u16string_view text) {
   const mime::CharsetId system = mime::SystemCharset();
-  if (system == mime::kCharsetUtf8) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char16_t unit = text[i];
-      if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-          text[i + 1] <= 0xDFFF) {
-        AppendUtf8(result, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-        ++i;
-      } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        AppendUtf8(result, 0xFFFD);
-      } else {
-        AppendUtf8(result, unit);
-      }
-    }
-    return result;
-  }
+  if (system == mime::kCharsetUtf8)
+    return Utf16ToUtf8(text);
   std::string ucs2;
   ucs2.reserve(text.size() * 2);
   for (const char16_t unit : text) {
