@@ -16,12 +16,13 @@ TChunkWriter::TChunkWriter(TStream& output, std::size_t bufferSize, bool threade
   }
 }
 
+// Whatever was queued is still written, so that a failure while reading leaves the output
+// as a writer without a thread would have.
 TChunkWriter::~TChunkWriter() {
   if (m_thread.joinable()) {
     {
       const std::lock_guard lock(m_mutex);
       m_closing = true;
-      m_pending.clear();
     }
     m_changed.notify_all();
     m_thread.join();
@@ -66,7 +67,7 @@ void TChunkWriter::Run() {
   std::unique_lock lock(m_mutex);
   while (true) {
     m_changed.wait(lock, [&] { return !m_pending.empty() || m_closing; });
-    if (m_closing) {
+    if (m_pending.empty()) {
       return;
     }
     auto [buffer, bytes] = std::move(m_pending.front());

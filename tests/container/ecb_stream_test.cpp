@@ -210,6 +210,37 @@ TEST(EcbStream, ThreadedShortReadKeepsTheBlocksBeforeIt) {
   EXPECT_EQ(out.Data().size(), 5u << 20);
 }
 
+// A read error (not a short read) after some chunks: what was deciphered before it is still
+// written, as it would be without the writer thread.
+class TFailingSource final : public TStream {
+ public:
+  explicit TFailingSource(std::size_t good) : m_good(good) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    if (m_position + buffer.size() > m_good) {
+      throw std::runtime_error("read error");
+    }
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0x5A});
+    m_position += buffer.size();
+    return buffer.size();
+  }
+  void Write(std::span<const std::uint8_t>) override {}
+  std::int64_t Size() override { return std::int64_t{16} << 20; }
+  std::int64_t Position() override { return static_cast<std::int64_t>(m_position); }
+
+ private:
+  std::size_t m_good;
+  std::size_t m_position = 0;
+};
+
+TEST(EcbStream, ReadErrorKeepsWhatWasDecipheredBeforeIt) {
+  for (const auto direction : {TCipherDirection::Encrypt, TCipherDirection::Decrypt}) {
+    TFailingSource in(3u << 20);
+    TMemoryStream out;
+    EXPECT_THROW(CipherStreamEcb(in, out, kKey.data(), direction, 32), std::runtime_error);
+    EXPECT_EQ(out.Data().size(), 3u << 20);
+  }
+}
+
 TEST(AesCipher, KeySizeSetsKeyLength) {
   TAesCipher cipher;
   EXPECT_EQ(cipher.KeyLength(), 0);
