@@ -107,7 +107,7 @@ void TqlxInkvaultLightBase::UnwrapKey(std::span<const std::uint8_t, kKeyBlockSiz
       !std::equal(kKeyMarker.begin(), kKeyMarker.end(), bytes.begin())) {
     throw EInkvaultError(kInvalidPassphrase);
   }
-  m_cipher.LoadKey(std::span(bytes).subspan(kKeyMarker.size(), kMessageKeySize));
+  m_cipher.LoadKey(bytes.subspan(kKeyMarker.size(), kMessageKeySize));
 }
 
 void TqlxInkvaultLightDecrypt::ReadHeader(const std::string& path) {
