@@ -1,26 +1,21 @@
 // Arbitrary bytes as a sealed file: header parsing, unwrap and body decryption must fail
 // cleanly. The seed corpus holds files sealed for the fixed recipient below.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "container/decryptor.h"
 #include "container/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const struct TempPath {
-    std::string name = "/tmp/qlx-fuzz-sealed-" + std::to_string(::getpid());
-    ~TempPath() { ::unlink(name.c_str()); }
-  } temp;
-  const std::string& path = temp.name;
+  // An in-memory file reached through its /proc path, so no disk is involved.
+  static const int input = ::memfd_create("qlx-fuzz-sealed", MFD_CLOEXEC);
+  static const std::string path = "/proc/self/fd/" + std::to_string(input);
   static const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  } else {
+  if (::ftruncate(input, 0) != 0 || ::pwrite(input, data, size, 0) != static_cast<ssize_t>(size)) {
     return 0;
   }
   try {
