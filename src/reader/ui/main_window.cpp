@@ -1,0 +1,573 @@
+#include "reader/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "reader/core/attachments.h"
+#include "reader/core/cid_links.h"
+#include "reader/core/conversions.h"
+#include "reader/core/workspace.h"
+#include "reader/ui/action_icons.h"
+#include "reader/ui/application_title.h"
+#include "reader/ui/dialog_passphrase_prompt.h"
+#include "reader/ui/error_display.h"
+#include "reader/ui/extension_icon.h"
+#include "reader/ui/header_panel.h"
+#include "reader/ui/logo_page.h"
+#include "reader/ui/mapi_status.h"
+#include "reader/ui/preferred_font.h"
+#include "reader/ui/qt_text.h"
+#include "reader/ui/shell/file_association.h"
+#include "reader/ui/shell/open_with.h"
+#include "reader/ui/text_message_form.h"
+#include "reader/ui/text_viewer_form.h"
+#include "reader/ui/translation_hooks.h"
+#include "reader/ui/view/message_browser.h"
+
+namespace qlx::reader::ui {
+namespace {
+
+constexpr int kClientWidth = 593;
+constexpr int kClientHeight = 556;
+constexpr int kToolBarHeight = 41;
+constexpr int kStatusBarHeight = 19;
+constexpr int kSplitterWidth = 3;
+constexpr int kAttachmentDesignHeight = 26;
+
+struct ActionSpec {
+  const char* name;
+  const char* category;
+  const char* caption;
+  const char* hint;
+  int icon;
+};
+
+const ActionSpec kActions[] = {
+    {"actOpenMessage", "File", "Open...", "Open encrypted message", kIconOpen},
+    {"actForwardMessage", "File", "Forward message", "Forward message", kIconForward},
+    {"actSaveInOutlookFolder", "File", "Save in Outlook folder", "Save message in outlook folder",
+     kIconSaveInOutlookFolder},
+    {"actCloseMessage", "File", "Close", "Close message", kIconClose},
+    {"actExit", "File", "Exit", "Exit", kIconExit},
+    {"actShowHeader", "View", "Message header", nullptr, kIconMessageHeader},
+    {"actShowSource", "View", "Message source", nullptr, kIconMessageSource},
+    {"actOpenAttachment", "Attachment", "Open", nullptr, -1},
+    {"actOpenAttachmentWith", "Attachment", "Open with...", nullptr, -1},
+    {"actSaveAttachment", "Attachment", "Save attachment", nullptr, -1},
+};
+
+QString FromSystem(const std::string& text) {
+  return ToQString(SystemToWide(text));
+}
+
+}  // namespace
+
+template <typename Command>
+void TMailViewerForm::Run(Command&& command) {
+  RunGuarded(this, std::forward<Command>(command));
+  ActionListUpdate();
+}
+
+TMailViewerForm::TMailViewerForm(QStringList arguments, std::string workDir, QWidget* parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments)), m_workDir(std::move(workDir)) {
+  setObjectName(QStringLiteral("TMailViewerForm"));
+  FormCreate();
+}
+
+TMailViewerForm::~TMailViewerForm() {
+  // FormDestroy: the working directory goes with everything in it; failure is ignored.
+  std::error_code ignored;
+  std::filesystem::remove_all(m_workDir, ignored);
+}
+
+void TMailViewerForm::FormCreate() {
+  if (m_workDir.empty()) {
+    m_workDir = WorkDirPath();
+  }
+  m_controller = std::make_unique<MessageController>(m_workDir);
+
+  QFont designFont(QStringLiteral("Arial"));
+  designFont.setPixelSize(11);
+  setFont(designFont);
+  setWindowIcon(ApplicationIcon());
+  BuildActions();
+  BuildPages();
+  BuildMenus();
+
+  const MapiStatus mapi = ReadMapiStatus();
+  m_mapiLevel = mapi.level;
+  m_statusText->setText(mapi.statusText);
+
+  ApplyPreferredFont(this, QStringLiteral("@Arial Unicode MS"));
+  TranslateWindow(this);
+  setWindowTitle(MainWindowCaption());
+  resize(kClientWidth,
+         kClientHeight + menuBar()->sizeHint().height() + kToolBarHeight + kStatusBarHeight);
+  ShowLogoPage();
+}
+
+void TMailViewerForm::BuildActions() {
+  for (const ActionSpec& spec : kActions) {
+    auto* action = new QAction(QString::fromLatin1(spec.caption), this);
+    action->setObjectName(QString::fromLatin1(spec.name));
+    action->setProperty("category", QString::fromLatin1(spec.category));
+    if (spec.hint != nullptr) {
+      action->setToolTip(QString::fromLatin1(spec.hint));
+    }
+    if (spec.icon >= 0) {
+      action->setIcon(ActionIcon(spec.icon));
+    }
+    action->setIconVisibleInMenu(true);
+  }
+  connect(Action("actOpenMessage"), &QAction::triggered, this,
+          &TMailViewerForm::actOpenMessageExecute);
+  connect(Action("actForwardMessage"), &QAction::triggered, this,
+          &TMailViewerForm::actForwardMessageExecute);
+  connect(Action("actSaveInOutlookFolder"), &QAction::triggered, this,
+          &TMailViewerForm::actSaveInOutlookFolderExecute);
+  connect(Action("actCloseMessage"), &QAction::triggered, this,
+          &TMailViewerForm::actCloseMessageExecute);
+  connect(Action("actExit"), &QAction::triggered, this, &TMailViewerForm::actExitExecute);
+  connect(Action("actShowHeader"), &QAction::triggered, this,
+          &TMailViewerForm::actShowHeaderExecute);
+  connect(Action("actShowSource"), &QAction::triggered, this,
+          &TMailViewerForm::actShowSourceExecute);
+  connect(Action("actOpenAttachment"), &QAction::triggered, this,
+          &TMailViewerForm::actOpenAttachmentExecute);
+  connect(Action("actOpenAttachmentWith"), &QAction::triggered, this,
+          &TMailViewerForm::actOpenAttachmentWithExecute);
+  connect(Action("actSaveAttachment"), &QAction::triggered, this,
+          &TMailViewerForm::actSaveAttachmentExecute);
+}
+
+QAction* TMailViewerForm::Action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMailViewerForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  QMenu* file = bar->addMenu(QStringLiteral("File"));
+  file->setObjectName(QStringLiteral("File1"));
+  file->addAction(Action("actOpenMessage"));
+  file->addAction(Action("actForwardMessage"));
+  file->addAction(Action("actSaveInOutlookFolder"));
+  file->addAction(Action("actCloseMessage"));
+  file->addSeparator();
+  file->addAction(Action("actExit"));
+  QMenu* view = bar->addMenu(QStringLiteral("View"));
+  view->setObjectName(QStringLiteral("View1"));
+  view->addAction(Action("actShowHeader"));
+  view->addAction(Action("actShowSource"));
+  for (QMenu* menu : {file, view}) {
+    connect(menu, &QMenu::aboutToShow, this, &TMailViewerForm::ActionListUpdate);
+  }
+
+  m_toolBar = addToolBar(QStringLiteral("ToolBar"));
+  m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+  m_toolBar->setIconSize(QSize(24, 24));
+  m_toolBar->setFixedHeight(kToolBarHeight);
+  m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  m_toolBar->setFloatable(true);
+  m_toolBar->setMovable(true);
+  m_toolBar->addAction(Action("actExit"));
+  m_toolBar->addSeparator();
+  m_toolBar->addAction(Action("actOpenMessage"));
+  m_toolBar->addAction(Action("actCloseMessage"));
+  m_toolBar->addSeparator();
+  m_toolBar->addAction(Action("actForwardMessage"));
+  m_toolBar->addAction(Action("actSaveInOutlookFolder"));
+  m_toolBar->addSeparator();
+  m_toolBar->addAction(Action("actShowHeader"));
+  m_toolBar->addAction(Action("actShowSource"));
+
+  m_attachmentMenu = new QMenu(this);
+  m_attachmentMenu->setObjectName(QStringLiteral("AttachmentViewPopupMenu"));
+  m_attachmentMenu->addAction(Action("actOpenAttachment"));
+  m_attachmentMenu->addAction(Action("actOpenAttachmentWith"));
+  m_attachmentMenu->addAction(Action("actSaveAttachment"));
+  // The default item, shown in bold.
+  m_attachmentMenu->setDefaultAction(Action("actOpenAttachment"));
+  connect(m_attachmentMenu, &QMenu::aboutToShow, this, &TMailViewerForm::ActionListUpdate);
+}
+
+void TMailViewerForm::BuildPages() {
+  m_pages = new QStackedWidget(this);
+  m_pages->setObjectName(QStringLiteral("PageControl1"));
+  setCentralWidget(m_pages);
+
+  m_logoPage = CreateLogoPage(m_pages);
+  m_pages->addWidget(m_logoPage);
+
+  m_readerPage = new QWidget(m_pages);
+  m_readerPage->setObjectName(QStringLiteral("MailReaderTabSheet"));
+  m_readerPage->setWindowTitle(QStringLiteral("Mail Reader"));
+  auto* readerLayout = new QVBoxLayout(m_readerPage);
+  readerLayout->setContentsMargins(0, 0, 0, 0);
+  readerLayout->setSpacing(0);
+
+  m_topPanel = new QFrame(m_readerPage);
+  m_topPanel->setObjectName(QStringLiteral("TopPanel"));
+  m_topPanel->setFixedHeight(kTopPanelHeightWithoutCc);
+  auto* topLayout = new QVBoxLayout(m_topPanel);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  m_header = new HeaderPanel(m_topPanel);
+  topLayout->addWidget(m_header);
+  readerLayout->addWidget(m_topPanel);
+
+  m_splitter = new QSplitter(Qt::Vertical, m_readerPage);
+  m_splitter->setObjectName(QStringLiteral("Splitter1"));
+  m_splitter->setHandleWidth(kSplitterWidth);
+  m_splitter->setChildrenCollapsible(false);
+  readerLayout->addWidget(m_splitter, 1);
+
+  m_browserPanel = new QFrame(m_splitter);
+  m_browserPanel->setObjectName(QStringLiteral("BrowserPanel"));
+  m_browserPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  auto* browserLayout = new QVBoxLayout(m_browserPanel);
+  browserLayout->setContentsMargins(1, 1, 1, 1);
+  m_browser = new MessageBrowser(m_browserPanel);
+  m_browser->setObjectName(QStringLiteral("WebBrowser"));
+  m_browser->SetContentRoot(QString::fromLocal8Bit(m_workDir.c_str()));
+  browserLayout->addWidget(m_browser);
+  m_splitter->addWidget(m_browserPanel);
+
+  m_attachmentView = new QListWidget(m_splitter);
+  m_attachmentView->setObjectName(QStringLiteral("AttachmentView"));
+  m_attachmentView->setViewMode(QListView::ListMode);
+  m_attachmentView->setFlow(QListView::LeftToRight);
+  m_attachmentView->setWrapping(true);
+  m_attachmentView->setResizeMode(QListView::Adjust);
+  m_attachmentView->setIconSize(QSize(16, 16));
+  m_attachmentView->setSpacing(2);
+  m_attachmentView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_attachmentView->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_attachmentView->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_attachmentView->setMinimumHeight(kAttachmentRowHeight);
+  m_attachmentView->resize(m_attachmentView->width(), kAttachmentDesignHeight);
+  m_splitter->addWidget(m_attachmentView);
+  m_splitter->setStretchFactor(0, 1);
+  m_splitter->setStretchFactor(1, 0);
+  m_attachmentView->hide();
+  m_pages->addWidget(m_readerPage);
+
+  connect(m_attachmentView, &QListWidget::itemSelectionChanged, this,
+          &TMailViewerForm::ActionListUpdate);
+  connect(m_attachmentView, &QListWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            ActionListUpdate();
+            m_attachmentMenu->popup(m_attachmentView->viewport()->mapToGlobal(at));
+          });
+  connect(m_attachmentView, &QListWidget::doubleClicked, this,
+          &TMailViewerForm::AttachmentViewDblClick);
+
+  connect(m_browser, &MessageBrowser::navigateComplete, this,
+          &TMailViewerForm::WebBrowserNavigateComplete2);
+  connect(m_browser, &MessageBrowser::statusTextChange, this,
+          [this](const QString& text) { m_statusText->setText(text); });
+  connect(m_browser, &MessageBrowser::navigationRefused, this,
+          &TMailViewerForm::WebBrowserNavigationRefused);
+
+  QStatusBar* status = statusBar();
+  status->setObjectName(QStringLiteral("StatusBar"));
+  status->setFixedHeight(kStatusBarHeight);
+  status->setSizeGripEnabled(true);
+  m_statusText = new QLabel(status);
+  m_statusText->setObjectName(QStringLiteral("StatusText"));
+  m_statusText->setTextFormat(Qt::PlainText);
+  status->addWidget(m_statusText, 1);
+}
+
+void TMailViewerForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_shown) {
+    return;
+  }
+  m_shown = true;
+  if (const QScreen* screen = this->screen()) {
+    const QRect frame = frameGeometry();
+    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+  }
+  FormShow();
+  // The argument is opened once, after the window has first appeared.
+  QMetaObject::invokeMethod(this, &TMailViewerForm::FormActivate, Qt::QueuedConnection);
+}
+
+void TMailViewerForm::FormShow() {
+  try {
+    RegisterFileAssociation(QStringLiteral("qlxivl"), QCoreApplication::applicationFilePath());
+  } catch (...) {
+    // The association is a convenience; the reader works without it.
+  }
+  ShowLogoPage();
+}
+
+void TMailViewerForm::FormActivate() {
+  if (m_arguments.size() == 1) {
+    const QString path = m_arguments.front();
+    Run([this, path] { OpenMessageFile(WideToSystem(ToU16(path))); });
+  }
+}
+
+void TMailViewerForm::closeEvent(QCloseEvent* event) {
+  // FormClose: the open flow deletes the decrypted file as soon as it is loaded, and on every
+  // failure, so nothing of it is left here; a file at that path now is the user's own.
+  QMainWindow::closeEvent(event);
+}
+
+bool TMailViewerForm::ReaderPageShown() const {
+  return m_pages->currentWidget() == m_readerPage;
+}
+
+bool TMailViewerForm::NavigationLocked() const {
+  return m_browser->NavigationLocked();
+}
+
+QString TMailViewerForm::StatusText() const {
+  return m_statusText->text();
+}
+
+void TMailViewerForm::ShowLogoPage() {
+  m_pages->setCurrentWidget(m_logoPage);
+  ActionListUpdate();
+}
+
+void TMailViewerForm::ShowReaderPage() {
+  m_pages->setCurrentWidget(m_readerPage);
+  ActionListUpdate();
+}
+
+void TMailViewerForm::ActionListUpdate() {
+  ActionInputs inputs;
+  inputs.mapiLevel = m_mapiLevel;
+  inputs.messageOpen = MessageOpen();
+  inputs.readerPageShown = ReaderPageShown();
+  inputs.attachmentSelected = SelectedAttachment() >= 0;
+  const ActionEnabling e = ComputeActionEnabling(inputs);
+  Action("actForwardMessage")->setEnabled(e.forwardMessage);
+  Action("actSaveInOutlookFolder")->setEnabled(e.saveInOutlookFolder);
+  Action("actCloseMessage")->setEnabled(e.closeMessage);
+  Action("actShowHeader")->setEnabled(e.showHeader);
+  Action("actShowSource")->setEnabled(e.showSource);
+  Action("actOpenAttachment")->setEnabled(e.openAttachment);
+  Action("actOpenAttachmentWith")->setEnabled(e.openAttachmentWith);
+  Action("actSaveAttachment")->setEnabled(e.saveAttachment);
+}
+
+void TMailViewerForm::OpenMessageFile(const std::string& path) {
+  DialogPassphrasePrompt prompt(this);
+  if (!m_controller->OpenMessageFile(path, prompt)) {
+    return;
+  }
+  ShowRenderedMessage();
+  ShowReaderPage();
+}
+
+void TMailViewerForm::ShowRenderedMessage() {
+  const MessageView& view = m_controller->View();
+  m_browser->SetNavigationLocked(false);
+  m_bodyUrl = QUrl();
+  m_browser->Navigate(QUrl(QStringLiteral("about:blank")));
+  m_attachmentView->clear();
+
+  m_header->SetValues(ToQString(view.subject), ToQString(view.from), ToQString(view.date),
+                      ToQString(view.to), ToQString(view.cc));
+  m_header->SetCcVisible(view.ccVisible);
+  m_topPanel->setFixedHeight(view.topPanelHeight);
+
+  m_attachmentView->setVisible(view.attachmentsVisible);
+  for (const AttachmentItem& entry : view.attachments) {
+    auto* item = new QListWidgetItem(ExtensionIcon(FromSystem(entry.extension)),
+                                     ToQString(entry.caption), m_attachmentView);
+    item->setData(Qt::UserRole, static_cast<qulonglong>(entry.index));
+    item->setToolTip(item->text());
+  }
+  // The list's inner height, then the list at the bottom of the page with the splitter above.
+  const int frame = 2 * m_attachmentView->frameWidth();
+  const int listHeight = view.attachmentListHeight + frame;
+  m_splitter->setSizes(
+      {std::max(0, m_splitter->height() - listHeight - kSplitterWidth), listHeight});
+
+  if (!view.bodyFile.empty()) {
+    m_bodyUrl = QUrl::fromLocalFile(QString::fromLocal8Bit(view.bodyFile.c_str()));
+    m_browser->Navigate(m_bodyUrl);
+  }
+}
+
+void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool /*ok*/) {
+  const bool body = !m_bodyUrl.isEmpty() && url == m_bodyUrl;
+  m_browser->ReadImageSources([this, body](const QStringList& sources) {
+    std::vector<std::string> bytes;
+    bytes.reserve(static_cast<std::size_t>(sources.size()));
+    for (const QString& source : sources) {
+      bytes.push_back(WideToSystem(ToU16(source)));
+    }
+    const std::vector<std::optional<std::string>> fixed =
+        FixImageSources(bytes, m_controller->Document().InlineMap);
+    QList<QPair<int, QString>> changes;
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+      if (fixed[i]) {
+        changes.append({static_cast<int>(i), FromSystem(*fixed[i])});
+      }
+    }
+    auto finish = [this, body] {
+      if (body) {
+        // From now on the page stays as it is: links and new windows are refused.
+        m_browser->SetNavigationLocked(true);
+        emit bodyLoaded();
+      }
+    };
+    if (changes.isEmpty()) {
+      finish();
+    } else {
+      m_browser->WriteImageSources(changes, finish);
+    }
+  });
+}
+
+void TMailViewerForm::WebBrowserNavigationRefused() {
+  ShowTextMessage(QStringLiteral("For security reasons the navigation has been disabled."));
+}
+
+int TMailViewerForm::SelectedAttachment() const {
+  const QList<QListWidgetItem*> selected = m_attachmentView->selectedItems();
+  if (selected.isEmpty()) {
+    return -1;
+  }
+  const auto index = selected.front()->data(Qt::UserRole).toULongLong();
+  return index < m_controller->Document().Attachments.size() ? static_cast<int>(index) : -1;
+}
+
+std::string TMailViewerForm::WriteSelectedAttachment() {
+  const int index = SelectedAttachment();
+  if (index < 0) {
+    return {};
+  }
+  return WriteAttachmentToWorkDir(m_controller->Document(), static_cast<std::size_t>(index));
+}
+
+void TMailViewerForm::actOpenMessageExecute() {
+  Run([this] {
+    const QString chosen = AskOpenFileName();
+    if (!chosen.isEmpty()) {
+      OpenMessageFile(WideToSystem(ToU16(chosen)));
+    }
+  });
+}
+
+void TMailViewerForm::actForwardMessageExecute() {
+  // Enabled only with MAPI support, which comes with the Outlook layer.
+}
+
+void TMailViewerForm::actSaveInOutlookFolderExecute() {
+  // Enabled only with extended MAPI support, which comes with the Outlook layer.
+}
+
+void TMailViewerForm::actCloseMessageExecute() {
+  // The message stays loaded; only the page changes.
+  Run([this] { ShowLogoPage(); });
+}
+
+void TMailViewerForm::actExitExecute() {
+  close();
+}
+
+void TMailViewerForm::actShowHeaderExecute() {
+  Run([this] {
+    TTextViewerForm viewer(this);
+    viewer.SetLines(ToQStringList(HeaderViewerLines(m_controller->Message())));
+    viewer.exec();
+  });
+}
+
+void TMailViewerForm::actShowSourceExecute() {
+  Run([this] {
+    TTextViewerForm viewer(this);
+    viewer.SetLines(ToQStringList(SourceViewerLines(m_controller->Message())));
+    viewer.exec();
+  });
+}
+
+void TMailViewerForm::actOpenAttachmentExecute() {
+  Run([this] {
+    const std::string path = WriteSelectedAttachment();
+    if (!path.empty()) {
+      LaunchDefaultApplication(QString::fromLocal8Bit(path.c_str()));
+    }
+  });
+}
+
+void TMailViewerForm::actOpenAttachmentWithExecute() {
+  Run([this] {
+    const std::string path = WriteSelectedAttachment();
+    if (!path.empty()) {
+      LaunchApplicationChooser(QString::fromLocal8Bit(path.c_str()));
+    }
+  });
+}
+
+void TMailViewerForm::actSaveAttachmentExecute() {
+  Run([this] {
+    const int index = SelectedAttachment();
+    if (index < 0) {
+      return;
+    }
+    const QString caption = m_attachmentView->selectedItems().front()->text();
+    const QString target = AskSaveFileName(caption);
+    if (target.isEmpty() || SelectedAttachment() != index) {
+      return;
+    }
+    SaveAttachment(m_controller->Document(), static_cast<std::size_t>(index),
+                   WideToSystem(ToU16(target)));
+  });
+}
+
+void TMailViewerForm::AttachmentViewDblClick() {
+  actOpenAttachmentExecute();
+}
+
+QString TMailViewerForm::AskOpenFileName() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("OpenDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return dialog.selectedFiles().front();
+}
+
+QString TMailViewerForm::AskSaveFileName(const QString& preset) {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(preset);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return dialog.selectedFiles().front();
+}
+
+void TMailViewerForm::LaunchDefaultApplication(const QString& path) {
+  OpenWithDefaultApplication(path);
+}
+
+void TMailViewerForm::LaunchApplicationChooser(const QString& path) {
+  OpenWithChooser(path, this);
+}
+
+}  // namespace qlx::reader::ui

@@ -1,0 +1,130 @@
+#pragma once
+
+// The reader's main window: logo page or reader page, the actions shared by menu bar, toolbar
+// and the attachment list's context menu, and the commands that work on the open message.
+// Every command calls the reader core and shows what it computed.
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <string>
+
+#include "reader/core/message_controller.h"
+#include "reader/ui/action_rules.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+
+namespace qlx::reader::ui {
+
+class HeaderPanel;
+class MessageBrowser;
+
+class TMailViewerForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  /// `arguments`: the command line without the program; exactly one is opened once, after
+  /// the window has first appeared. `workDir`: the working directory (WorkDirPath() when
+  /// empty).
+  explicit TMailViewerForm(QStringList arguments = {}, std::string workDir = {},
+                           QWidget* parent = nullptr);
+  ~TMailViewerForm() override;
+
+  /// Opens a sealed file: the passphrase dialog, decryption and rendering. A missing file or
+  /// a cancelled dialog does nothing; errors pass through to the caller.
+  void OpenMessageFile(const std::string& path);
+
+  bool MessageOpen() const { return m_controller->HasMessage(); }
+  bool ReaderPageShown() const;
+  bool NavigationLocked() const;
+  const std::string& WorkDir() const { return m_workDir; }
+  const MessageController& Controller() const { return *m_controller; }
+  std::uint8_t MapiLevel() const { return m_mapiLevel; }
+  QString StatusText() const;
+
+  /// Recomputes the enabled state of every action with a rule.
+  void ActionListUpdate();
+
+  // The commands, each showing its failure in the top-level error display.
+  void actOpenMessageExecute();
+  void actForwardMessageExecute();
+  void actSaveInOutlookFolderExecute();
+  void actCloseMessageExecute();
+  void actExitExecute();
+  void actShowHeaderExecute();
+  void actShowSourceExecute();
+  void actOpenAttachmentExecute();
+  void actOpenAttachmentWithExecute();
+  void actSaveAttachmentExecute();
+  void AttachmentViewDblClick();
+
+  QAction* Action(const char* name) const;
+  QListWidget* AttachmentView() const { return m_attachmentView; }
+  MessageBrowser* WebBrowser() const { return m_browser; }
+  HeaderPanel* Header() const { return m_header; }
+  QFrame* TopPanel() const { return m_topPanel; }
+  QMenu* AttachmentViewPopupMenu() const { return m_attachmentMenu; }
+
+ signals:
+  /// The body file has loaded and its images are fixed up; navigation is locked now.
+  void bodyLoaded();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  // The desktop's dialogs and programs; tests put their own in place.
+  virtual QString AskOpenFileName();
+  virtual QString AskSaveFileName(const QString& preset);
+  virtual void LaunchDefaultApplication(const QString& path);
+  virtual void LaunchApplicationChooser(const QString& path);
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void BuildActions();
+  void BuildMenus();
+  void BuildPages();
+  void ShowLogoPage();
+  void ShowReaderPage();
+  void ShowRenderedMessage();
+  void WebBrowserNavigateComplete2(const QUrl& url, bool ok);
+  void WebBrowserNavigationRefused();
+  int SelectedAttachment() const;
+  std::string WriteSelectedAttachment();
+  template <typename Command>
+  void Run(Command&& command);
+
+  QStringList m_arguments;
+  std::string m_workDir;
+  std::unique_ptr<MessageController> m_controller;
+  std::uint8_t m_mapiLevel = 0;
+  bool m_shown = false;
+  QUrl m_bodyUrl;
+
+  QToolBar* m_toolBar = nullptr;
+  QStackedWidget* m_pages = nullptr;
+  QWidget* m_logoPage = nullptr;
+  QWidget* m_readerPage = nullptr;
+  QFrame* m_topPanel = nullptr;
+  HeaderPanel* m_header = nullptr;
+  QFrame* m_browserPanel = nullptr;
+  MessageBrowser* m_browser = nullptr;
+  QSplitter* m_splitter = nullptr;
+  QListWidget* m_attachmentView = nullptr;
+  QMenu* m_attachmentMenu = nullptr;
+  QLabel* m_statusText = nullptr;
+};
+
+}  // namespace qlx::reader::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+// Registers the sealed-file type with the desktop the freedesktop way, for the current user:
+// a shared-mime-info package for "*.<ext>", a desktop entry that opens such files with the
+// program, the icons, the reader as the type's default application, and the databases
+// updated. Only files whose content changed are rewritten, and the databases are updated only
+// after a change, so a normal start does almost nothing.
+
+#include <QString>
+#include <QStringList>
+
+namespace qlx::reader::ui {
+
+/// The media type registered for an extension: "application/x-" + ext.
+QString AssociatedMediaType(const QString& ext);
+
+/// The desktop entry's file name (its id).
+QString ReaderDesktopFileName();
+
+/// A desktop entry's Exec= value that runs `program` with one file, quoted as desktop
+/// entries require when the path holds spaces or other reserved characters.
+QString DesktopExecLine(const QString& program);
+
+/// Writes what is missing or different under $XDG_DATA_HOME and $XDG_CONFIG_HOME (or their
+/// defaults) and returns the paths it wrote. Throws std::runtime_error naming the file when a
+/// file cannot be written; the databases are then not updated.
+QStringList RegisterFileAssociation(const QString& ext, const QString& program);
+
+}  // namespace qlx::reader::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+// The applications GIO knows for a file's type. Kept apart from Qt: GLib's headers and Qt's
+// keywords do not mix.
+
+#include <string>
+#include <vector>
+
+namespace qlx::reader::ui::detail {
+
+struct DesktopApp {
+  std::string id;        // desktop file id, e.g. "org.gnome.eog.desktop"
+  std::string name;      // display name
+  std::string iconName;  // a theme icon name, may be empty
+};
+
+/// The applications GIO recommends for the type of the file at `path`, then the others that
+/// declare the type, without repeats.
+std::vector<DesktopApp> AppsForFile(const std::string& path);
+
+/// Starts the application with the file; false when GIO cannot start it.
+bool LaunchApp(const std::string& id, const std::string& path);
+
+}  // namespace qlx::reader::ui::detail

@@ -1,0 +1,53 @@
+#pragma once
+
+// Opening a file with the desktop's default application, or with one the user picks.
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "reader/ui/shell/gio_apps.h"
+
+class QLineEdit;
+class QListWidget;
+
+namespace qlx::reader::ui {
+
+/// Opens the file with the application the desktop associates with its type. The result is
+/// not examined.
+void OpenWithDefaultApplication(const QString& path);
+
+/// Asks the desktop portal to let the user choose an application for the file; false when no
+/// portal answers.
+bool OpenWithPortalChooser(const QString& path, QWidget* parent);
+
+/// The portal's chooser when a portal answers, otherwise the reader's own chooser.
+void OpenWithChooser(const QString& path, QWidget* parent);
+
+/// The reader's own chooser: the applications GIO knows for the file's type, and a free
+/// command line to which the file's path is added.
+class OpenWithDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  OpenWithDialog(const QString& path, std::vector<detail::DesktopApp> apps,
+                 QWidget* parent = nullptr);
+
+  QListWidget* Applications() const { return m_list; }
+  QLineEdit* CommandLine() const { return m_command; }
+
+  /// The program and arguments the free command line runs, the file's path last; empty when
+  /// the line is empty.
+  QStringList CommandArguments() const;
+
+  /// Starts what the user chose: the selected application, or else the command line.
+  bool Launch() const;
+
+ private:
+  QString m_path;
+  std::vector<detail::DesktopApp> m_apps;
+  QListWidget* m_list = nullptr;
+  QLineEdit* m_command = nullptr;
+};
+
+}  // namespace qlx::reader::ui

@@ -1,0 +1,25 @@
+#include "reader/ui/view/message_page.h"
+
+namespace qlx::reader::ui {
+
+MessagePage::MessagePage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+bool MessagePage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
+                                          bool /*isMainFrame*/) {
+  if (m_navigationLocked) {
+    emit navigationRefused(url);
+    return false;
+  }
+  return true;
+}
+
+QWebEnginePage* MessagePage::createWindow(WebWindowType /*type*/) {
+  if (m_navigationLocked) {
+    emit navigationRefused(QUrl());
+  }
+  // The reader has no browser windows of its own: a new window never opens.
+  return nullptr;
+}
+
+}  // namespace qlx::reader::ui

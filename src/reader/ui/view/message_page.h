@@ -1,0 +1,31 @@
+#pragma once
+
+// The page of the message view: once navigation is locked, link clicks, form posts and
+// requests for new windows are refused and reported.
+
+#include <QWebEnginePage>
+
+namespace qlx::reader::ui {
+
+class MessagePage : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  MessagePage(QWebEngineProfile* profile, QObject* parent);
+
+  bool NavigationLocked() const { return m_navigationLocked; }
+  void SetNavigationLocked(bool locked) { m_navigationLocked = locked; }
+
+ signals:
+  /// A navigation or a new window was refused because navigation is locked.
+  void navigationRefused(const QUrl& url);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  bool m_navigationLocked = false;
+};
+
+}  // namespace qlx::reader::ui

@@ -1,0 +1,67 @@
+// reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png
+// Opens a sealed file in the reader's main window, answers the passphrase dialog as a user
+// would, waits for the body and its images, and saves a picture of the window.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "gui_test_support.h"
+#include "reader/ui/main_window.h"
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+  }
+  QApplication app(argc, argv);
+  const QString sealed = QString::fromLocal8Bit(argv[1]);
+  const QString address = QString::fromLocal8Bit(argv[2]);
+  QFile passFile(QString::fromLocal8Bit(argv[3]));
+  if (!passFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "reader-screenshot: cannot read %s\n", argv[3]);
+    return 1;
+  }
+  const QString passphrase = QString::fromUtf8(passFile.readAll()).trimmed();
+
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+  qlx::reader::ui::TMailViewerForm window(
+      {}, QFile::encodeName(home.filePath(QStringLiteral("vwuser"))).toStdString());
+  window.show();
+
+  bool loaded = false;
+  QObject::connect(&window, &qlx::reader::ui::TMailViewerForm::bodyLoaded, [&] { loaded = true; });
+  qlx::reader::ui::testing::WhenModalAppears([&](QWidget* dialog) {
+    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("cbRecipients"));
+    list->setCurrentIndex(std::max(0, list->findText(address)));
+    dialog->findChild<QLineEdit*>(QStringLiteral("edtPassphrase"))->setText(passphrase);
+    dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+  });
+  window.OpenMessageFile(QFile::encodeName(sealed).toStdString());
+  if (!qlx::reader::ui::testing::WaitUntil([&] { return loaded; })) {
+    std::fprintf(stderr, "reader-screenshot: the message did not load\n");
+    return 1;
+  }
+  // Give the view time to paint the page and its images.
+  qlx::reader::ui::testing::WaitUntil([] { return false; }, 1500);
+  if (!window.grab().save(QString::fromLocal8Bit(argv[4]), "PNG")) {
+    std::fprintf(stderr, "reader-screenshot: cannot write %s\n", argv[4]);
+    return 1;
+  }
+  return 0;
+}
