@@ -110,10 +110,7 @@ TEST(EcbStream, EncryptedLayout) {
 TEST(EcbStream, RoundTripAcrossChunks) {
   for (const std::size_t size : {(1u << 20) - 16, 1u << 20, (1u << 20) + 5, (4u << 20) - 1,
                                  (4u << 20) + 16, (5u << 20) + 31}) {
-    std::string plain(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-      plain[i] = static_cast<char>(i * 7 + i / 4096);
-    }
+    const std::string plain = testing::Pattern(size);
     const std::string sealed = Frame(plain, TCipherDirection::Encrypt);
     ASSERT_EQ(sealed.size(), size / 16 * 16 + 16);
     EXPECT_TRUE(Frame(sealed, TCipherDirection::Decrypt) == plain) << size;

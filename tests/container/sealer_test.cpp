@@ -14,14 +14,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string Message(std::size_t size) {
-  std::string message(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) {
-    message[i] = static_cast<char>((i * 131) ^ (i >> 9));
-  }
-  return message;
-}
-
 std::string Open(const std::string& sealed, const std::string& address,
                  const std::string& passphrase, const std::string& output) {
   TqlxInkvaultLightDecrypt decryptor;
@@ -35,7 +27,7 @@ TEST(Sealer, RoundTripSizes) {
   const std::vector<SealRecipient> recipients = {{"a@example.com", "alpha"}};
   for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 4096u, (3u << 20) + 7}) {
     SCOPED_TRACE(size);
-    const std::string message = Message(size);
+    const std::string message = testing::Pattern(size);
     const std::string sealed = (dir / "m.qlxivl").string();
     SealMessage(recipients, message, sealed);
     EXPECT_EQ(std::filesystem::file_size(sealed), 11 + 4 + 13 + 48 + size / 16 * 16 + 16);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,17 @@ inline std::string ToHex(const std::uint8_t* data, std::size_t size) {
     hex += digits[data[i] & 15];
   }
   return hex;
+}
+
+// Bytes in which every 16-byte block differs, so lost, repeated or swapped blocks show.
+inline std::string Pattern(std::size_t size) {
+  std::string bytes(size + 8, '\0');
+  for (std::uint64_t word = 0; word * 8 < size; ++word) {
+    const std::uint64_t value = word * 0x9E3779B97F4A7C15ull;
+    std::memcpy(bytes.data() + word * 8, &value, 8);
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
