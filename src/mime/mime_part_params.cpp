@@ -53,6 +53,33 @@ std::string PercentDecode(std::string_view text) {
   return bytes;
 }
 
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The next ";"-separated item of a header value, trimmed; a ";" inside double quotes does
+// not count. The same split as TakeQuotedToken, as a view: a header value can hold
+// millions of items and each is looked at for every parameter asked for.
+std::string_view NextItem(std::string_view& rest) {
+  bool quoted = false;
+  std::size_t n = 0;
+  while (n < rest.size() && (quoted || rest[n] != ';')) {
+    if (rest[n] == '"') {
+      quoted = !quoted;
+    }
+    ++n;
+  }
+  const std::string_view item = rest.substr(0, n);
+  rest.remove_prefix(n < rest.size() ? n + 1 : n);
+  return TrimView(item);
+}
+
 struct Section {
   bool extended = false;
   std::string value;
@@ -89,16 +116,16 @@ std::string TMimePart::Unquote(std::string_view text, char quote) {
 std::string TMimePart::HeaderParameter(std::string_view value, std::string_view name) const {
   std::string_view rest = value;
   while (!rest.empty()) {
-    const std::string item = Trim(TakeQuotedToken(rest, ";", '"'));
+    const std::string_view item = NextItem(rest);
     if (!StartsWithIgnoringCase(item, name)) {
       continue;
     }
-    const std::string remainder = Trim(std::string_view(item).substr(name.size()));
+    const std::string_view remainder = TrimView(item.substr(name.size()));
     if (remainder.empty()) {
       break;
     }
     if (remainder[0] == '=') {
-      std::string plain = Unquote(Trim(std::string_view(remainder).substr(1)), '"');
+      std::string plain = Unquote(TrimView(remainder.substr(1)), '"');
       if (!plain.empty()) {
         return plain;
       }
@@ -116,19 +143,19 @@ std::string TMimePart::ExtendedParameter(std::string_view value, std::string_vie
   std::optional<Section> whole;
   std::string_view rest = value;
   while (!rest.empty()) {
-    const std::string item = Trim(TakeQuotedToken(rest, ";", '"'));
+    const std::string_view item = NextItem(rest);
     const std::size_t equals = item.find('=');
-    if (equals == std::string::npos) {
+    if (equals == std::string_view::npos) {
       continue;
     }
-    const std::string attribute = Trim(std::string_view(item).substr(0, equals));
+    const std::string_view attribute = TrimView(item.substr(0, equals));
     if (attribute.size() <= name.size() || !StartsWithIgnoringCase(attribute, name) ||
         attribute[name.size()] != '*') {
       continue;
     }
-    std::string_view suffix = std::string_view(attribute).substr(name.size() + 1);
+    std::string_view suffix = attribute.substr(name.size() + 1);
     Section section;
-    section.value = Trim(std::string_view(item).substr(equals + 1));
+    section.value = TrimView(item.substr(equals + 1));
     if (!section.value.empty() && section.value[0] == '"') {
       section.value = Unquote(section.value, '"');
     }
