@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kVersion4 = "REGEDIT4";
+// Windows' own limits; they also bound the depth of the key tree, whose teardown recurses.
+constexpr std::size_t kMaxKeyDepth = 512;
+// 255 UTF-16 units; counted in UTF-8 bytes, at most three per unit.
+constexpr std::size_t kMaxKeyNameBytes = 255 * 3;
 
 struct RootName {
   std::string_view full;
@@ -316,8 +320,8 @@ std::optional<RegistryValue> ReadData(std::string_view data, bool unicode) {
   return value;
 }
 
-// The key path of a section, mapped into the hive; nothing for an unknown root or an empty
-// name component.
+// The key path of a section, mapped into the hive; nothing for an unknown root, an empty or
+// overlong name component, or a path deeper than Windows allows.
 std::optional<std::vector<std::string_view>> MapKeyPath(
     std::string_view path, std::span<const RegistryRootMapping> roots) {
   std::vector<std::string_view> parts;
@@ -340,7 +344,7 @@ std::optional<std::vector<std::string_view>> MapKeyPath(
     while (!text.empty()) {
       const std::size_t next = text.find('\\');
       const std::string_view part = text.substr(0, next);
-      if (part.empty()) {
+      if (part.empty() || part.size() > kMaxKeyNameBytes || parts.size() == kMaxKeyDepth) {
         return false;
       }
       parts.push_back(part);

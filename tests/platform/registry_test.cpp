@@ -202,6 +202,26 @@ TEST(RegistryFile, HeadersEncodingsAndLineEnds) {
   }
 }
 
+TEST(RegistryFile, KeysBeyondWindowsLimitsAreSkipped) {
+  const auto deep = [](std::size_t depth) {
+    std::string path = "K";
+    for (std::size_t i = 1; i < depth; ++i) {
+      path += "\\k";
+    }
+    return path;
+  };
+  const std::string longName(766, 'n');
+  const std::string text = "[HKEY_LOCAL_MACHINE\\" + deep(512) + "]\n\"v\"=\"deepest\"\n" +
+                           "[HKEY_LOCAL_MACHINE\\" + deep(513) + "]\n\"v\"=\"too deep\"\n" +
+                           "[HKEY_LOCAL_MACHINE\\" + std::string(765, 'n') + "]\n\"v\"=\"long\"\n" +
+                           "[HKEY_LOCAL_MACHINE\\" + longName + "]\n\"v\"=\"too long\"\n";
+  const Registry registry(text, "");
+  EXPECT_EQ(Lookup(registry, kLM, deep(512), "v"), "sz:deepest");
+  EXPECT_EQ(Lookup(registry, kLM, deep(513), "v"), "no key");
+  EXPECT_EQ(Lookup(registry, kLM, std::string(765, 'n'), "v"), "sz:long");
+  EXPECT_EQ(Lookup(registry, kLM, longName, "v"), "no key");
+}
+
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : m_name(name) {
