@@ -15,6 +15,9 @@ set(QLX_LINKED_LIBRARIES "" CACHE INTERNAL "")
 
 function(qlx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports -Wrestrict on plain std::string concatenation once inlined at -O2
+  # (its bug 105329); the warning says nothing about our code there.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # A static library from every .cpp below the calling folder.
