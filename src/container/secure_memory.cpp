@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <cstring>
 #include <utility>
 
 namespace qlx::container {
@@ -13,7 +14,12 @@ void SecureWipe(void* data, std::size_t size) noexcept {
 }
 
 SecureBuffer::SecureBuffer(std::size_t size)
-    : m_data(size == 0 ? nullptr : new std::uint8_t[size]()), m_size(size) {}
+    : m_data(size == 0 ? nullptr : new std::uint8_t[size]), m_size(size) {
+  // memset rather than value-initialisation, which unoptimised builds do byte by byte.
+  if (size != 0) {
+    std::memset(m_data.get(), 0, size);
+  }
+}
 
 SecureBuffer::SecureBuffer(SecureBuffer&& other) noexcept
     : m_data(std::move(other.m_data)), m_size(std::exchange(other.m_size, 0)) {}
