@@ -199,4 +199,16 @@ std::u16string FmtLoadStr(Translator* translator, const StringTable& table, unsi
   return Translated(translator, FormatText(table.Find(id).value_or(std::string_view()), args));
 }
 
+std::u16string LoadResString(const ResourceString& resource) {
+  return LoadResString(ProcessTranslator(), resource);
+}
+
+std::u16string LoadStr(const StringTable& table, unsigned id) {
+  return LoadStr(ProcessTranslator(), table, id);
+}
+
+std::u16string FmtLoadStr(const StringTable& table, unsigned id, std::span<const FormatArg> args) {
+  return FmtLoadStr(ProcessTranslator(), table, id, args);
+}
+
 }  // namespace qlx::i18n

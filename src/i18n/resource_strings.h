@@ -52,4 +52,9 @@ std::u16string LoadStr(Translator* translator, const StringTable& table, unsigne
 std::u16string FmtLoadStr(Translator* translator, const StringTable& table, unsigned id,
                           std::span<const FormatArg> args);
 
+// The same through the translator of the process (untranslated before it is made).
+std::u16string LoadResString(const ResourceString& resource);
+std::u16string LoadStr(const StringTable& table, unsigned id);
+std::u16string FmtLoadStr(const StringTable& table, unsigned id, std::span<const FormatArg> args);
+
 }  // namespace qlx::i18n

@@ -77,6 +77,7 @@ TEST_F(ResourceStrings, ResourceStringIsTranslatedOnTheCreatingThreadOnly) {
   const ResourceString open{"Open message"};
   EXPECT_EQ(LoadResString(&m_translator, open), u"Nachricht öffnen");
   EXPECT_EQ(LoadResString(nullptr, open), u"Open message");
+  EXPECT_EQ(LoadResString(open), u"Open message");  // no translator of the process yet
   std::u16string elsewhere;
   std::thread([&] { elsewhere = LoadResString(&m_translator, open); }).join();
   EXPECT_EQ(elsewhere, u"Open message");
