@@ -1,7 +1,8 @@
 #pragma once
 
-// The page of the message view: once navigation is locked, link clicks, form posts and
-// requests for new windows are refused and reported.
+// The page of the message view. The reader's own loads always pass; the page never redirects
+// itself; once navigation is locked, link clicks, form posts and requests for new windows are
+// refused and reported.
 
 #include <QWebEnginePage>
 

@@ -1,0 +1,115 @@
+// A crafted HTML message in the real message view: no script runs, nothing is fetched from
+// the network or from files outside the working directory, content-id images are pointed at
+// their files, and once the body has loaded links no longer navigate.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "reader/ui/view/message_browser.h"
+#include "reader_fixture.h"
+
+namespace qlx::reader::ui::testing {
+namespace {
+
+class MessageViewTest : public ReaderFixture {
+ protected:
+  QVariant Evaluate(const QString& script) {
+    QVariant result;
+    bool done = false;
+    m_window->WebBrowser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                  [&](const QVariant& value) {
+                                                    result = value;
+                                                    done = true;
+                                                  });
+    EXPECT_TRUE(WaitUntil([&] { return done; }));
+    return result;
+  }
+
+  std::unique_ptr<RecordingWindow> m_window;
+};
+
+TEST_F(MessageViewTest, HostileMessageStaysInert) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  int connections = 0;
+  QStringList requests;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = server.nextPendingConnection()) {
+      ++connections;
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &requests] {
+        requests.append(QString::fromLatin1(socket->readLine().trimmed()));
+        socket->close();
+      });
+    }
+  });
+
+  // A picture next to the sealed file, outside the working directory.
+  const QString outside = m_dir.filePath(QStringLiteral("outside.png"));
+  QFile picture(outside);
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write(
+      QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEh"
+                             "QGAhKmMIQAAAABJRU5ErkJggg=="));
+  picture.close();
+
+  std::string message = ReadFixture("hostile.eml");
+  for (auto [mark, value] : {std::pair{std::string("@PORT@"), std::to_string(server.serverPort())},
+                             std::pair{std::string("@OUTSIDE@"), outside.toStdString()}}) {
+    for (std::size_t at; (at = message.find(mark)) != std::string::npos;) {
+      message.replace(at, mark.size(), value);
+    }
+  }
+  const std::string sealed =
+      Seal("", {{"reader@example.com", "pw"}}, QStringLiteral("hostile.qlxivl"), message);
+  m_window = MakeWindow();
+  bool loaded = false;
+  QObject::connect(m_window.get(), &TMailViewerForm::bodyLoaded, [&] { loaded = true; });
+  OpenViaAction(*m_window, sealed, QStringLiteral("reader@example.com"), QStringLiteral("pw"));
+  ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+  EXPECT_TRUE(m_window->NavigationLocked());
+  // Whatever the page asked for has had time to arrive.
+  WaitUntil([] { return false; }, 700);
+
+  EXPECT_EQ(Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("untouched"));
+  EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('marker').textContent")).toString(),
+            QStringLiteral("static"));
+  EXPECT_EQ(connections, 0) << requests.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(m_window->WebBrowser()->page()->url().isLocalFile());
+
+  const QString widths = QStringLiteral(
+      "['remote','outside','inline','later','unknown'].map(function (id) {"
+      " var i = document.getElementById(id); return id + '=' + i.naturalWidth + ' '"
+      " + i.getAttribute('src'); }).join('\\n')");
+  const QStringList images = Evaluate(widths).toString().split(QLatin1Char('\n'));
+  ASSERT_EQ(images.size(), 5);
+  EXPECT_TRUE(images[0].startsWith(QStringLiteral("remote=0 "))) << images[0].toStdString();
+  EXPECT_TRUE(images[1].startsWith(QStringLiteral("outside=0 "))) << images[1].toStdString();
+  // Replaced in the text before loading, and by the fix-up after it.
+  EXPECT_EQ(images[2], QStringLiteral("inline=1 dot@example.net"));
+  EXPECT_EQ(images[3], QStringLiteral("later=1 dot@example.net"));
+  EXPECT_EQ(images[4], QStringLiteral("unknown=0 "));
+
+  // A link click is refused with the reader's message, and the page stays.
+  ModalRecord refusal;
+  RecordNextModal(refusal);
+  const QUrl before = m_window->WebBrowser()->page()->url();
+  Evaluate(QStringLiteral("document.getElementById('link').click(); true"));
+  ASSERT_TRUE(WaitUntil([&] { return refusal.count > 0; }));
+  EXPECT_EQ(refusal.text, QStringLiteral("For security reasons the navigation has been disabled."));
+  EXPECT_EQ(refusal.className, QStringLiteral("qlx::reader::ui::TGetTextMessageForm"));
+  EXPECT_EQ(m_window->WebBrowser()->page()->url(), before);
+
+  // Without the lock a link is followed, but the network stays out of reach.
+  m_window->WebBrowser()->SetNavigationLocked(false);
+  Evaluate(QStringLiteral("document.getElementById('loopback').click(); true"));
+  WaitUntil([] { return false; }, 700);
+  EXPECT_EQ(connections, 0) << requests.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
+}  // namespace qlx::reader::ui::testing
