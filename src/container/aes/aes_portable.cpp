@@ -117,7 +117,6 @@ void Rounds(const Table& t, const std::array<std::uint8_t, 256>& last, const std
              last[(s[(c + 2 * Step) % 4] >> 8) & 0xFF], last[s[(c + 3 * Step) % 4] & 0xFF]);
     StoreBigEndian(out + 4 * c, word ^ rk[c]);
   }
-  SecureWipe(s.data(), sizeof(s));
 }
 
 }  // namespace
