@@ -15,9 +15,11 @@ set(QLX_LINKED_LIBRARIES "" CACHE INTERNAL "")
 
 function(qlx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  # GCC 12 reports -Wrestrict on plain std::string concatenation once inlined at -O2
-  # (its bug 105329); the warning says nothing about our code there.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  # GCC 12 at -O2 reports -Wrestrict on plain std::string concatenation (its bug 105329) and
+  # -Wmaybe-uninitialized inside std::string members of aggregates; neither points at our code,
+  # and clang (the fuzz build) still checks uninitialized use.
+  target_compile_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-maybe-uninitialized>)
 endfunction()
 
 # A static library from every .cpp below the calling folder.
