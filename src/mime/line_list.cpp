@@ -1,6 +1,7 @@
 #include "mime/line_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,6 @@ namespace qlx::mime {
 
 namespace {
 
-using Text = std::string;
 using OwnLines = std::deque<std::string>;  // a deque keeps its strings in place as it grows
 
 bool IsBlank(char c) {
@@ -18,6 +18,24 @@ bool IsBlank(char c) {
 }
 
 }  // namespace
+
+// A whole text: a string handed in, or the bytes of a file read without first zero-filling
+// a buffer of its size.
+class LineList::Text {
+ public:
+  explicit Text(std::string text) : m_owned(std::move(text)), m_bytes(m_owned) {}
+  Text(std::unique_ptr<char[]> raw, std::size_t size)
+      : m_raw(std::move(raw)), m_bytes(m_raw.get(), size) {}
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  std::string_view Bytes() const { return m_bytes; }
+
+ private:
+  std::string m_owned;
+  std::unique_ptr<char[]> m_raw;
+  std::string_view m_bytes;
+};
 
 // Views point into whole texts (from FromText) or into lines copied one by one (Append).
 // A storage that is detached for appending keeps only the whole texts and copies the
@@ -32,8 +50,8 @@ struct LineList::Storage {
   const std::shared_ptr<const Text>* TextHolding(std::string_view line) const {
     const std::less<const char*> before;
     for (const auto& text : texts) {
-      const char* first = text->data();
-      const char* last = first + text->size();
+      const char* first = text->Bytes().data();
+      const char* last = first + text->Bytes().size();
       if (!before(line.data(), first) && !before(last, line.data() + line.size())) {
         return &text;
       }
@@ -64,25 +82,37 @@ LineList::LineList(std::initializer_list<std::string_view> lines) {
   }
 }
 
-LineList LineList::FromText(std::string text) {
-  auto whole = std::make_shared<const Text>(std::move(text));
-  auto storage = std::make_shared<Storage>();
-  const std::string_view all(*whole);
-  std::size_t start = 0;
-  std::size_t pos = 0;
-  while (pos < all.size()) {
-    const char c = all[pos];
-    if (c != '\r' && c != '\n') {
-      ++pos;
-      continue;
+namespace {
+
+// Splits at CR LF, a lone CR or a lone LF with memchr, remembering the next LF so that a
+// line full of lone CRs is still scanned once.
+void SplitLines(std::string_view all, std::vector<std::string_view>& lines) {
+  const char* p = all.data();
+  const char* const end = p + all.size();
+  const char* lf = nullptr;
+  while (p < end) {
+    if (!lf || lf < p) {
+      lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (!lf) {
+        lf = end;
+      }
     }
-    storage->lines.push_back(all.substr(start, pos - start));
-    pos += (c == '\r' && pos + 1 < all.size() && all[pos + 1] == '\n') ? 2 : 1;
-    start = pos;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+    const char* stop = cr ? cr : lf;
+    lines.emplace_back(p, static_cast<std::size_t>(stop - p));
+    if (stop == end) {
+      break;
+    }
+    p = (cr && cr + 1 < end && cr[1] == '\n') ? cr + 2 : stop + 1;
   }
-  if (start < all.size()) {
-    storage->lines.push_back(all.substr(start));
-  }
+}
+
+}  // namespace
+
+LineList LineList::OfText(std::shared_ptr<const Text> whole) {
+  auto storage = std::make_shared<Storage>();
+  SplitLines(whole->Bytes(), storage->lines);
   storage->texts.push_back(std::move(whole));
   LineList list;
   list.m_end = storage->lines.size();
@@ -90,24 +120,28 @@ LineList LineList::FromText(std::string text) {
   return list;
 }
 
+LineList LineList::FromText(std::string text) {
+  return OfText(std::make_shared<const Text>(std::move(text)));
+}
+
 LineList LineList::FromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw std::runtime_error("Cannot open file " + path);
   }
-  std::string text;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
+  if (size < 0 || !in) {
+    throw std::runtime_error("Cannot read file " + path);
   }
+  auto raw = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+  in.read(raw.get(), size);
   if (in.bad()) {
     throw std::runtime_error("Cannot read file " + path);
   }
-  return FromText(std::move(text));
+  return OfText(
+      std::make_shared<const Text>(std::move(raw), static_cast<std::size_t>(in.gcount())));
 }
 
 LineList::const_iterator LineList::begin() const noexcept {

@@ -60,7 +60,10 @@ class LineList {
   friend bool operator==(const LineList& a, const LineList& b);
 
  private:
+  class Text;
   struct Storage;
+
+  static LineList OfText(std::shared_ptr<const Text> whole);
 
   void MakeAppendable();
 

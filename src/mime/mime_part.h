@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mime/charsets.h"
@@ -102,6 +103,9 @@ class TMimePart {
   const LineList& BodyLines() const { return m_bodyLines; }
   const LineList& HeaderLines() const { return m_headerLines; }
   const std::string& DecodedContent() const { return m_decodedContent; }
+  /// Moves the result of the last DecodePart out, leaving DecodedContent empty, for a caller
+  /// that is done with the part's content once it has it.
+  std::string TakeDecodedContent() { return std::exchange(m_decodedContent, {}); }
   const WalkPartHandler& OnWalkPart() const { return m_onWalkPart; }
 
  private:
