@@ -46,7 +46,9 @@ openssl_cmd=(openssl enc -d -aes-256-ecb -nopad -K "$key" -in "$work/body" -out 
   || { echo "openssl output differs" >&2; exit 1; }
 
 # Wall time from the clock; CPU time (user + system) from GNU time, which the load of other
-# processes on the machine disturbs less.
+# processes on the machine disturbs less. Each run writes a new output file. On a virtual
+# machine, filling page-cache pages that the guest has not touched lately can cost several
+# times more than filling recycled ones, so single runs vary: read the median.
 timed() {  # timed NAME COMMAND...: prints "wall cpu"
   local name=$1; shift
   rm -f "$work/out"
