@@ -88,11 +88,17 @@ void TGetTextMessageForm::FitToContents() {
   const int contentWidth = std::max(m_label->width(), kButtonWidth);
   const int contentHeight = m_label->height() + kBorder + kButtonHeight;
   setFixedSize(contentWidth + 2 * kBorder, contentHeight + 2 * kBorder);
+  // A hidden window gets its resize event only when shown: place the button now as well.
+  PlaceButton();
+}
+
+void TGetTextMessageForm::PlaceButton() {
+  m_ok->move(CenteredButtonLeft(width(), kButtonWidth), m_label->height() + kBorder + kBorder);
 }
 
 void TGetTextMessageForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  m_ok->move(CenteredButtonLeft(width(), kButtonWidth), m_label->height() + kBorder + kBorder);
+  PlaceButton();
   PlaceOverMainWindow();
 }
 

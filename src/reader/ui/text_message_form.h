@@ -38,6 +38,7 @@ class TGetTextMessageForm : public QDialog {
 
  private:
   void FitToContents();
+  void PlaceButton();
   void PlaceOverMainWindow();
 
   QLabel* m_label = nullptr;

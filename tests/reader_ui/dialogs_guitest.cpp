@@ -1,0 +1,184 @@
+// The small windows: passphrase dialog, message box, text viewer, error display; the font
+// rule and extension icons; the enabling rules of the actions.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "reader/ui/action_rules.h"
+#include "reader/ui/error_display.h"
+#include "reader/ui/extension_icon.h"
+#include "reader/ui/passphrase_form.h"
+#include "reader/ui/preferred_font.h"
+#include "reader/ui/text_message_form.h"
+#include "reader/ui/text_viewer_form.h"
+
+namespace qlx::reader::ui::testing {
+namespace {
+
+TEST(ActionRules, TableOverLevelOpenPageAndSelection) {
+  for (std::uint8_t level : {0, 1, 2}) {
+    for (bool open : {false, true}) {
+      for (bool page : {false, true}) {
+        for (bool selected : {false, true}) {
+          const ActionEnabling e = ComputeActionEnabling({level, open, page, selected});
+          SCOPED_TRACE(::testing::Message() << "level " << int(level) << " open " << open
+                                            << " page " << page << " selected " << selected);
+          EXPECT_EQ(e.forwardMessage, level != 0 && open);
+          EXPECT_EQ(e.saveInOutlookFolder, level == 2 && open);
+          EXPECT_EQ(e.closeMessage, open);
+          EXPECT_EQ(e.showHeader, page);
+          EXPECT_EQ(e.showSource, page);
+          EXPECT_EQ(e.openAttachment, selected);
+          EXPECT_EQ(e.openAttachmentWith, selected);
+          EXPECT_EQ(e.saveAttachment, selected);
+        }
+      }
+    }
+  }
+}
+
+TEST(ErrorDisplay, PeriodAppendedAfterCharactersAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Invalid file format", "Invalid file format."},
+      {"Invalid passphrase.", "Invalid passphrase."},
+      {"", ""},
+      {"Ends with a digit 7", "Ends with a digit 7."},   // '7' sorts after '.'
+      {"Ends with a bracket)", "Ends with a bracket)"},  // ')' sorts before '.'
+      {"Ends with a comma,", "Ends with a comma,"},
+      {"Ends with a slash/", "Ends with a slash/."},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(ErrorDisplayText(QString::fromLatin1(message)), QString::fromLatin1(shown));
+  }
+}
+
+TEST(PassphraseForm, LayoutTabOrderAndAnswers) {
+  TGetPassphraseForm form;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Passphrase"));
+  EXPECT_EQ(form.findChild<QGroupBox*>(QStringLiteral("PassphraseGroupBox"))->title(),
+            QStringLiteral("Passphrase"));
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("AddressLabel"))->text(),
+            QStringLiteral("E-mail address:"));
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblPassphrase"))->text(),
+            QStringLiteral("Passphrase:"));
+  EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("btnOK"))->size(), QSize(75, 25));
+  EXPECT_EQ(form.size(), QSize(351, 117));
+  EXPECT_EQ(form.Passphrase()->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(form.Recipients()->isEditable());
+  EXPECT_EQ(form.Passphrase()->nextInFocusChain(), form.Recipients());
+  EXPECT_EQ(form.Recipients()->geometry().topLeft(), QPoint(96, 21));
+
+  form.AddRecipient("first@example.com");
+  form.AddRecipient("second@example.com");
+  form.Passphrase()->setText(QStringLiteral("left over"));
+  form.Recipients()->setCurrentIndex(1);
+
+  struct Case {
+    Qt::Key key;
+    int result;
+  };
+  for (const Case& c :
+       {Case{Qt::Key_Return, QDialog::Accepted}, Case{Qt::Key_Escape, QDialog::Rejected}}) {
+    bool checked = false;
+    WhenModalAppears([&](QWidget*) {
+      EXPECT_EQ(form.Recipients()->currentIndex(), 0);
+      EXPECT_TRUE(form.Passphrase()->text().isEmpty());
+      EXPECT_EQ(form.focusWidget(), form.Passphrase());
+      // A character outside the basic plane: two 3-byte sequences, one per UTF-16 unit.
+      form.Passphrase()->setText(QStringLiteral("\u00e4\U0001F511"));
+      checked = true;
+      QTest::keyClick(form.Passphrase(), c.key);
+    });
+    EXPECT_EQ(form.exec(), c.result);
+    EXPECT_TRUE(checked);
+  }
+  EXPECT_EQ(form.SelectedAddress(), "first@example.com");
+  EXPECT_EQ(form.PassphraseBytes(), "\xC3\xA4\xED\xA0\xBD\xED\xB4\x91");
+}
+
+TEST(TextMessageForm, WrapsAfterEightyUnitsAndCentresTheButton) {
+  struct Case {
+    int length;
+    bool wraps;
+  };
+  for (const Case& c : {Case{80, false}, Case{81, true}, Case{5, false}}) {
+    TGetTextMessageForm box;
+    box.SetText(QString(c.length, QLatin1Char('x')));
+    EXPECT_EQ(box.MessageLabel()->wordWrap(), c.wraps) << c.length;
+    if (c.wraps) {
+      EXPECT_GE(box.MessageLabel()->width(), 400);
+    }
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Quorlex Inkvault Light Reader"));
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(box.OkButton()->size(), QSize(75, 25));
+    EXPECT_EQ(box.OkButton()->y(), box.MessageLabel()->height() + 20);
+    EXPECT_EQ(box.OkButton()->x(), CenteredButtonLeft(box.width(), 75));
+  }
+  // Halves go to the even neighbour.
+  EXPECT_EQ(CenteredButtonLeft(100, 75), 12);
+  EXPECT_EQ(CenteredButtonLeft(102, 75), 14);
+  EXPECT_EQ(CenteredButtonLeft(95, 75), 10);
+}
+
+TEST(TextMessageForm, PlacedOverTheMainWindowUnlessItIsAtTheTop) {
+  const QSize screen(1920, 1080);
+  const QSize box(301, 101);
+  const QRect main(100, 50, 601, 401);
+  const QRect atTop(100, 0, 601, 401);
+  EXPECT_EQ(TextMessagePosition(&main, box, screen), QPoint(100 + 300 - 150, 50 + 200 - 50));
+  EXPECT_EQ(TextMessagePosition(&atTop, box, screen), QPoint(960 - 150, 540 - 50));
+  EXPECT_EQ(TextMessagePosition(nullptr, box, screen), QPoint(960 - 150, 540 - 50));
+}
+
+TEST(TextMessageForm, EscapeClosesWithOk) {
+  int result = -1;
+  WhenModalAppears([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  TGetTextMessageForm box;
+  box.SetText(QStringLiteral("Hello"));
+  result = box.exec();
+  EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST(TextViewerForm, ShowsLinesReadOnlyWithAnEmptyTitle) {
+  TTextViewerForm viewer;
+  EXPECT_TRUE(viewer.windowTitle().isEmpty());
+  EXPECT_TRUE(viewer.Lines().isEmpty());
+  viewer.SetLines({QStringLiteral("Subject: a"), QStringLiteral(" folded"), QString()});
+  EXPECT_EQ(viewer.Lines(),
+            (QStringList{QStringLiteral("Subject: a"), QStringLiteral(" folded"), QString()}));
+  EXPECT_EQ(viewer.CloseAction()->text(), QStringLiteral("Close"));
+}
+
+TEST(PreferredFont, FallsBackToArial) {
+  QWidget window;
+  QFont font = window.font();
+  font.setPixelSize(11);
+  font.setBold(true);
+  window.setFont(font);
+  ApplyPreferredFont(&window, QStringLiteral("@Arial Unicode MS"));
+  EXPECT_EQ(window.font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(window.font().pixelSize(), 11);
+  EXPECT_TRUE(window.font().bold());
+
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty());
+  ApplyPreferredFont(&window, installed.toUpper());
+  EXPECT_EQ(window.font().family(), installed.toUpper());
+}
+
+TEST(ExtensionIcon, AlwaysGivesAnIcon) {
+  for (const char* ext : {".pdf", ".txt", "", ".no-such-type-anywhere"}) {
+    EXPECT_FALSE(ExtensionIcon(QString::fromLatin1(ext)).isNull()) << ext;
+  }
+}
+
+}  // namespace
+}  // namespace qlx::reader::ui::testing
