@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,13 @@ class RenderTest : public testing::ScratchDirTest {
   }
 
   std::vector<std::string> Render(const std::string& fixture, const RenderOptions& options = {}) {
-    m_message.SourceLines() = FixtureLines("render/" + fixture);
-    return RenderMessage(m_message, m_document, m_view, options);
+    // A new message takes the system character set in force now as its parts' default.
+    m_message = std::make_unique<mime::TMimeMessage>();
+    m_message->SourceLines() = FixtureLines("render/" + fixture);
+    return RenderMessage(*m_message, m_document, m_view, options);
   }
 
-  mime::TMimeMessage m_message;
+  std::unique_ptr<mime::TMimeMessage> m_message;
   ViewerDocument m_document;
   MessageView m_view;
 };
@@ -163,6 +166,24 @@ TEST_F(RenderTest, KeepsEveryCharacterOfATextBodyAsUtf8) {
   EXPECT_FALSE(m_document.UnicodeBody);
   Render("alternative.eml");
   EXPECT_TRUE(m_document.UnicodeBody);
+}
+
+TEST_F(RenderTest, UnicodeBodyFollowsTheLastNonAttachmentPartWalked) {
+  // The image group comes last and has the system's default character set.
+  Render("unicode_then_related.eml");
+  EXPECT_TRUE(m_document.UnicodeBody);
+  platform::SetSystemCodePage(1252);
+  Render("unicode_then_related.eml");
+  EXPECT_FALSE(m_document.UnicodeBody);
+}
+
+TEST_F(RenderTest, AFileTheEmptyingCannotDeleteStaysAndTheRenderGoesOn) {
+  fs::create_directories(m_document.WorkDir);
+  const fs::path stuck = fs::path(m_document.WorkDir) / "stuck.txt";
+  testing::WriteFile(stuck, "old");
+  fs::permissions(stuck, fs::perms::owner_read);
+  Render("plain.eml");
+  EXPECT_EQ(DirectoryNames(m_document.WorkDir), (std::set<std::string>{"stuck.txt", "mail.txt"}));
 }
 
 TEST_F(RenderTest, FillsTheHeaderLabels) {
