@@ -1,4 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`.
+SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 DEBUG := build/debug-asan
@@ -34,8 +35,16 @@ test-debug: build-debug
 # A release build and a sanitized debug build, each with every test.
 test: test-release test-debug
 
+# With a display: the sample in the desktop reader. Without one: the sample through `inkvault show`.
 run: build
-	scripts/show-sample $(RELEASE) $(SAMPLE)
+	@if { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; } && [ -x $(RELEASE)/src/app/inkvault-reader ]; then \
+	  echo "Opening $(SAMPLE) in inkvault-reader."; \
+	  echo "In the passphrase dialog choose reader@example.com and type the passphrase: inkvault"; \
+	  $(RELEASE)/src/app/inkvault-reader $(SAMPLE); \
+	else \
+	  echo "No display: showing $(SAMPLE) as reader@example.com (passphrase inkvault) with inkvault show."; \
+	  $(RELEASE)/src/cli/inkvault show $(SAMPLE) -a reader@example.com --passphrase-file <(printf 'inkvault'); \
+	fi
 
 $(FUZZ)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLX_FUZZ=ON

@@ -1,6 +1,7 @@
-// reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png
+// reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png [LOGO.png DIALOG.png]
 // Opens a sealed file in the reader's main window, answers the passphrase dialog as a user
-// would, waits for the body and its images, and saves a picture of the window.
+// would, waits for the body and its images, and saves a picture of the window; optionally
+// also of the logo page and of the passphrase dialog.
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,8 +17,10 @@
 #include "reader/ui/main_window.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png\n");
+  if (argc != 5 && argc != 7) {
+    std::fprintf(stderr,
+                 "usage: reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png"
+                 " [LOGO.png DIALOG.png]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -43,10 +46,18 @@ int main(int argc, char** argv) {
   qlx::reader::ui::TMailViewerForm window(
       {}, QFile::encodeName(home.filePath(QStringLiteral("vwuser"))).toStdString());
   window.show();
+  const bool extras = argc == 7;
+  if (extras) {
+    qlx::reader::ui::testing::WaitUntil([] { return false; }, 300);
+    window.grab().save(QString::fromLocal8Bit(argv[5]), "PNG");
+  }
 
   bool loaded = false;
   QObject::connect(&window, &qlx::reader::ui::TMailViewerForm::bodyLoaded, [&] { loaded = true; });
   qlx::reader::ui::testing::WhenModalAppears([&](QWidget* dialog) {
+    if (extras) {
+      dialog->grab().save(QString::fromLocal8Bit(argv[6]), "PNG");
+    }
     auto* list = dialog->findChild<QComboBox*>(QStringLiteral("cbRecipients"));
     list->setCurrentIndex(std::max(0, list->findText(address)));
     dialog->findChild<QLineEdit*>(QStringLiteral("edtPassphrase"))->setText(passphrase);
