@@ -29,6 +29,9 @@ TEST(HtmlToText, RendersBlocksEntitiesAndDropsWhatIsNotText) {
       {"2 < 3 and 4 > 1", "2 < 3 and 4 > 1"},
       {"", ""},
       {"<p>\n</p><p></p><p>x</p>", "x"},
+      {"before<script>never closed<p>gone", "before"},
+      {"<title>a<title>b<p>text</p>", "ab\n\ntext"},
+      {"<style>a</style>b<style>c</style>d", "bd"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HtmlToText(c.html), c.text) << c.html;

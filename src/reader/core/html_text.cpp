@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 
 namespace qlx::reader {
 namespace {
@@ -193,6 +194,7 @@ std::size_t TagEnd(std::string_view html, std::size_t at) {
 std::string HtmlToText(std::string_view html) {
   TextBuilder text;
   int preDepth = 0;
+  std::map<std::string, std::size_t> nextClose;  // end tag positions found so far
   std::size_t i = 0;
   while (i < html.size()) {
     const char c = html[i];
@@ -215,9 +217,14 @@ std::string HtmlToText(std::string_view html) {
         name += LowerAscii(html[k]);
       i = end;
       if (!closing && IsOneOf(name, {"script", "style", "head", "title"})) {
-        const std::size_t close = FindIgnoringCase(html, i, "</" + name);
+        // Remembering a missing end tag keeps many unclosed ones from costing a search each.
+        std::size_t& close = nextClose[name];
+        if (close != std::string_view::npos && close < i)
+          close = FindIgnoringCase(html, i, "</" + name);
         if (close != std::string_view::npos)
           i = TagEnd(html, close);
+        else if (name == "script" || name == "style")
+          i = html.size();  // an unclosed script runs to the end, as in a browser
         continue;
       }
       if (name == "br") {
@@ -269,8 +276,9 @@ std::optional<std::string> HtmlDeclaredCharset(std::string_view html) {
       0, headEnd == std::string_view::npos ? std::min<std::size_t>(html.size(), 2048) : headEnd);
   std::size_t meta = 0;
   while ((meta = FindIgnoringCase(region, meta, "<meta")) != std::string_view::npos) {
-    const std::string_view tag = region.substr(meta, TagEnd(region, meta) - meta);
-    meta += 5;
+    const std::size_t tagEnd = TagEnd(region, meta);
+    const std::string_view tag = region.substr(meta, tagEnd - meta);
+    meta = tagEnd;
     std::size_t at = FindIgnoringCase(tag, 0, "charset");
     if (at == std::string_view::npos)
       continue;
