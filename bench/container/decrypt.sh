@@ -46,11 +46,14 @@ openssl_cmd=(openssl enc -d -aes-256-ecb -nopad -K "$key" -in "$work/body" -out 
   || { echo "openssl output differs" >&2; exit 1; }
 
 # Wall time from the clock; CPU time (user + system) from GNU time, which the load of other
-# processes on the machine disturbs less. Each run writes a new output file. On a virtual
-# machine, filling page-cache pages that the guest has not touched lately can cost several
-# times more than filling recycled ones, so single runs vary: read the median.
+# processes on the machine disturbs less. Each run writes a new output file. On this virtual
+# machine the cost of filling page-cache pages depends on how the previous writer left free
+# memory (a file written in small pieces, as openssl does, makes the next large writer pay up
+# to four times more), so every timed run follows an untimed run of the same tool.
 timed() {  # timed NAME COMMAND...: prints "wall cpu"
   local name=$1; shift
+  rm -f "$work/out"
+  "$@"
   rm -f "$work/out"
   local t0 t1
   t0=$(now)
@@ -59,7 +62,7 @@ timed() {  # timed NAME COMMAND...: prints "wall cpu"
   echo "$(elapsed "$t0" "$t1") $(awk '{ printf "%.2f", $1 + $2 }' "$work/$name.cpu")"
 }
 
-echo "decrypting $size_mib MiB, $runs alternating runs (output removed before each run)"
+echo "decrypting $size_mib MiB, $runs alternating runs (each after an untimed run of the same tool)"
 printf '%4s %12s %12s %8s %14s %14s\n' run inkvault_s openssl_s ratio inkvault_cpu_s openssl_cpu_s
 ratios=()
 for i in $(seq 1 "$runs"); do
