@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckInside(qlx::reader::WriteAttachmentToWorkDir(document, i), workDir);
   CheckDirectory(workDir, nullptr);
   CheckDirectory(base, "vwuser");
-  qlx::reader::HtmlToText(document.HtmlLines.JoinedWith("\n"));
+  const std::string html = document.HtmlLines.JoinedWith("\n");
+  qlx::reader::HtmlToText(html);
+  qlx::reader::HtmlDeclaredCharset(html);
   return 0;
 }
