@@ -81,6 +81,8 @@ bool EmptyDirectory(std::string dir) {
 }
 
 bool RemoveDirectoryTree(const std::string& dir) {
+  if (!PathExists(dir))
+    return false;
   std::error_code error;
   std::filesystem::remove_all(dir, error);
   return !error && !PathExists(dir);

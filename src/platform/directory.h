@@ -29,7 +29,7 @@ void CreateDirectories(const std::string& path);
 bool EmptyDirectory(std::string dir);
 
 /// Deletes `dir` with everything in it, read-only files included, without asking. True on
-/// success.
+/// success; false also when there is nothing at `dir`.
 bool RemoveDirectoryTree(const std::string& dir);
 
 /// Deletes one file (not a directory). True on success.

@@ -77,6 +77,7 @@ TEST_F(EmptyDirectoryTest, RemoveDirectoryTreeTakesReadOnlyFilesAndSubdirectorie
   fs::permissions(tree / "sub" / "ro.txt", fs::perms::owner_read);
   EXPECT_TRUE(platform::RemoveDirectoryTree(tree.string()));
   EXPECT_FALSE(fs::exists(tree));
+  EXPECT_FALSE(platform::RemoveDirectoryTree(tree.string()));
 }
 
 class TempDirectoryTest : public testing::ScratchDirTest {
