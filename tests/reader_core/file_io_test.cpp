@@ -1,0 +1,82 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/directory.h"
+#include "platform/file_error.h"
+#include "test_support.h"
+
+namespace qlx::reader {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class FileIoTest : public testing::ScratchDirTest {};
+
+TEST_F(FileIoTest, NewFilesNeverGoOverAnythingThatExists) {
+  const fs::path target = m_dir / "target";
+  WriteFile(target, "target");
+  fs::create_symlink(target, m_dir / "link");
+  fs::create_symlink(m_dir / "nowhere", m_dir / "dangling");
+  WriteFile(m_dir / "file", "file");
+  for (const char* name : {"link", "dangling", "file"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (m_dir / name).string();
+    EXPECT_FALSE(platform::CreateNewFile(path).has_value());
+    try {
+      platform::WriteNewFile(path, "new");
+      ADD_FAILURE() << "written";
+    } catch (const platform::FileError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". File exists");
+    }
+  }
+  EXPECT_EQ(ReadFile(target), "target");
+  EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+
+  platform::WriteNewFile((m_dir / "fresh").string(), "fresh");
+  struct stat info {};
+  ASSERT_EQ(::stat((m_dir / "fresh").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FileIoTest, ReplacingPutsANewFileInPlaceOfALink) {
+  const fs::path target = m_dir / "target";
+  WriteFile(target, "target");
+  fs::create_symlink(target, m_dir / "link");
+  platform::ReplaceFile((m_dir / "link").string(), "replaced");
+  EXPECT_FALSE(fs::is_symlink(m_dir / "link"));
+  EXPECT_EQ(ReadFile(m_dir / "link"), "replaced");
+  EXPECT_EQ(ReadFile(target), "target");
+  EXPECT_EQ(testing::DirectoryNames(m_dir), (std::set<std::string>{"target", "link"}));
+
+  fs::create_directories(m_dir / "dir");
+  EXPECT_THROW(platform::ReplaceFile((m_dir / "dir").string(), "x"), platform::FileError);
+  EXPECT_EQ(testing::DirectoryNames(m_dir), (std::set<std::string>{"target", "link", "dir"}));
+}
+
+TEST_F(FileIoTest, WritingAtAChosenPathTruncatesAndReadingStartsAtTheStart) {
+  WriteFile(m_dir / "chosen", "a much longer older content");
+  platform::WriteFileAt((m_dir / "chosen").string(), "short");
+  EXPECT_EQ(ReadFile(m_dir / "chosen"), "short");
+
+  auto file = platform::CreateNewFile((m_dir / "rw").string());
+  ASSERT_TRUE(file.has_value());
+  platform::WriteAll(file->get(), "written, then read", "rw");
+  EXPECT_EQ(platform::ReadFromStart(file->get(), "rw"), "written, then read");
+}
+
+TEST_F(FileIoTest, CreatingDirectoriesMakesMissingParentsOnly) {
+  platform::CreateDirectories((m_dir / "a" / "b" / "c").string() + "/");
+  EXPECT_TRUE(fs::is_directory(m_dir / "a" / "b" / "c"));
+  platform::CreateDirectories((m_dir / "a" / "b").string());
+  WriteFile(m_dir / "plain", "x");
+  EXPECT_THROW(platform::CreateDirectories((m_dir / "plain" / "sub").string()),
+               platform::FileError);
+  EXPECT_THROW(platform::CreateDirectory((m_dir / "a").string()), platform::FileError);
+}
+
+}  // namespace
+}  // namespace qlx::reader
