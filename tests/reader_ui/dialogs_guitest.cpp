@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "reader/ui/extension_icon.h"
 #include "reader/ui/passphrase_form.h"
 #include "reader/ui/preferred_font.h"
+#include "reader/ui/shell/open_with.h"
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
 
@@ -178,6 +180,25 @@ TEST(ExtensionIcon, AlwaysGivesAnIcon) {
   for (const char* ext : {".pdf", ".txt", "", ".no-such-type-anywhere"}) {
     EXPECT_FALSE(ExtensionIcon(QString::fromLatin1(ext)).isNull()) << ext;
   }
+}
+
+TEST(OpenWithDialog, ListsTheApplicationsAndTakesAFreeCommandLine) {
+  OpenWithDialog dialog(
+      QStringLiteral("/work dir/report.pdf"),
+      {{"viewer.desktop", "Document Viewer", ""}, {"editor.desktop", "Editor", ""}});
+  ASSERT_EQ(dialog.Applications()->count(), 2);
+  EXPECT_EQ(dialog.Applications()->item(1)->text(), QStringLiteral("Editor"));
+  EXPECT_EQ(dialog.Applications()->currentRow(), 0);
+  EXPECT_TRUE(dialog.CommandArguments().isEmpty());
+
+  // Typing a command line drops the choice from the list; the file's path comes last.
+  QTest::keyClicks(dialog.CommandLine(), QStringLiteral("my-viewer --page \"1 2\""));
+  EXPECT_TRUE(dialog.Applications()->selectedItems().isEmpty());
+  EXPECT_EQ(dialog.CommandArguments(),
+            (QStringList{QStringLiteral("my-viewer"), QStringLiteral("--page"),
+                         QStringLiteral("1 2"), QStringLiteral("/work dir/report.pdf")}));
+  dialog.Applications()->setCurrentRow(1);
+  EXPECT_TRUE(dialog.CommandLine()->text().isEmpty());
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ void TMailViewerForm::FormCreate() {
   ApplyPreferredFont(this, QStringLiteral("@Arial Unicode MS"));
   TranslateWindow(this);
   setWindowTitle(MainWindowCaption());
-  resize(kClientWidth,
-         kClientHeight + menuBar()->sizeHint().height() + kToolBarHeight + kStatusBarHeight);
+  // The client area holds toolbar, pages and status bar; the menu bar comes on top of it.
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   ShowLogoPage();
 }
 
