@@ -48,91 +48,67 @@ const std::string kClients = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Clients\\Mail]\r\n"
 struct DetectionCase {
   const char* name;
   std::string registry;
-  TViDuroInfo info;
+  bool extendedMapi;
+  bool simpleMapi;
+  std::string defaultMailClient;
   MapiSupportLevel level;
   std::string status;
 };
 
 TEST(MapiDetection, LevelAndStatusFromTheRegistry) {
   const std::vector<DetectionCase> cases = {
-      {"no keys at all", "", {false, false, ""}, mslNone, "No MAPI support."},
+      {"no keys at all", "", false, false, "", mslNone, "No MAPI support."},
       {"Outlook with extended MAPI",
-       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"Microsoft Outlook\"\r\n",
-       {true, false, "Microsoft Outlook"},
-       mslExtended,
-       "Microsoft Outlook with extended MAPI support."},
+       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"Microsoft Outlook\"\r\n", true, false,
+       "Microsoft Outlook", mslExtended, "Microsoft Outlook with extended MAPI support."},
       {"client name in capitals",
-       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"MICROSOFT OUTLOOK\"\r\n",
-       {true, false, "MICROSOFT OUTLOOK"},
-       mslExtended,
-       "MICROSOFT OUTLOOK with extended MAPI support."},
+       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"MICROSOFT OUTLOOK\"\r\n", true, false,
+       "MICROSOFT OUTLOOK", mslExtended, "MICROSOFT OUTLOOK with extended MAPI support."},
       {"another client with simple MAPI",
        kSubsystem + "\"MAPIX\"=\"1\"\r\n\"MAPI\"=\"1\"\r\n" + kClients + "@=\"Thunderbird\"\r\n",
-       {true, true, "Thunderbird"},
-       mslSimple,
-       "Thunderbird with simple MAPI support."},
+       true, true, "Thunderbird", mslSimple, "Thunderbird with simple MAPI support."},
       {"Outlook Express sub-key in lower case",
        kClients +
            "@=\"Mutt\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Clients\\Mail\\outlook express]\r\n",
-       {false, true, "Mutt"},
-       mslSimple,
-       "Mutt with simple MAPI support."},
-      {"simple MAPI without a client name",
-       kSubsystem + "\"MAPI\"=\"1\"\r\n" + kClients,
-       {false, true, ""},
-       mslNone,
-       "No MAPI support."},
-      {"simple MAPI, no mail-clients key",
-       kSubsystem + "\"MAPI\"=\"1\"\r\n",
-       {false, true, ""},
-       mslNone,
-       "No MAPI support."},
+       false, true, "Mutt", mslSimple, "Mutt with simple MAPI support."},
+      {"simple MAPI without a client name", kSubsystem + "\"MAPI\"=\"1\"\r\n" + kClients, false,
+       true, "", mslNone, "No MAPI support."},
+      {"simple MAPI, no mail-clients key", kSubsystem + "\"MAPI\"=\"1\"\r\n", false, true, "",
+       mslNone, "No MAPI support."},
       {"MAPIX with a trailing blank",
-       kSubsystem + "\"MAPIX\"=\"1 \"\r\n" + kClients + "@=\"Microsoft Outlook\"\r\n",
-       {false, false, "Microsoft Outlook"},
-       mslNone,
-       "No MAPI support."},
+       kSubsystem + "\"MAPIX\"=\"1 \"\r\n" + kClients + "@=\"Microsoft Outlook\"\r\n", false, false,
+       "Microsoft Outlook", mslNone, "No MAPI support."},
       {"MAPIX true",
        kSubsystem + "\"MAPIX\"=\"true\"\r\n\"MAPI\"=\"1\"\r\n" + kClients +
            "@=\"Microsoft Outlook\"\r\n",
-       {false, true, "Microsoft Outlook"},
-       mslSimple,
-       "Microsoft Outlook with simple MAPI support."},
+       false, true, "Microsoft Outlook", mslSimple, "Microsoft Outlook with simple MAPI support."},
       {"MAPIX as a number is no string",
        kSubsystem + "\"MAPIX\"=dword:00000001\r\n" + kClients + "@=\"Microsoft Outlook\"\r\n",
-       {false, false, "Microsoft Outlook"},
-       mslNone,
-       "No MAPI support."},
+       false, false, "Microsoft Outlook", mslNone, "No MAPI support."},
       {"name only begins with Microsoft Outlook, no simple MAPI",
-       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"Microsoft Outlook 2016\"\r\n",
-       {true, false, "Microsoft Outlook 2016"},
-       mslNone,
-       "No MAPI support."},
+       kSubsystem + "\"MAPIX\"=\"1\"\r\n" + kClients + "@=\"Microsoft Outlook 2016\"\r\n", true,
+       false, "Microsoft Outlook 2016", mslNone, "No MAPI support."},
       {"name only begins with Microsoft Outlook, simple MAPI",
        kSubsystem + "\"MAPIX\"=\"1\"\r\n\"MAPI\"=\"1\"\r\n" + kClients +
            "@=\"Microsoft Outlook 2016\"\r\n",
-       {true, true, "Microsoft Outlook 2016"},
-       mslSimple,
+       true, true, "Microsoft Outlook 2016", mslSimple,
        "Microsoft Outlook 2016 with simple MAPI support."},
       {"keys and values in other letter case",
        "[HKEY_LOCAL_MACHINE\\software\\microsoft\\windows messaging subsystem]\r\n"
        "\"mapix\"=\"1\"\r\n[HKEY_LOCAL_MACHINE\\Software\\CLIENTS\\mail]\r\n"
        "@=\"microsoft outlook\"\r\n",
-       {true, false, "microsoft outlook"},
-       mslExtended,
+       true, false, "microsoft outlook", mslExtended,
        "microsoft outlook with extended MAPI support."},
       {"unreadable lines are skipped",
-       kSubsystem + "\"MAPIX\"=\"1\r\n\"MAPI\"=\"1\"\r\n" + kClients + "@=\"Evolution\"\r\n",
-       {false, true, "Evolution"},
-       mslSimple,
-       "Evolution with simple MAPI support."},
+       kSubsystem + "\"MAPIX\"=\"1\r\n\"MAPI\"=\"1\"\r\n" + kClients + "@=\"Evolution\"\r\n", false,
+       true, "Evolution", mslSimple, "Evolution with simple MAPI support."},
   };
   for (const DetectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TViDuroInfo info = MachineRegistry(c.registry).Read();
-    EXPECT_EQ(info.ExtendedMapi, c.info.ExtendedMapi);
-    EXPECT_EQ(info.SimpleMapi, c.info.SimpleMapi);
-    EXPECT_EQ(info.DefaultMailClient, c.info.DefaultMailClient);
+    EXPECT_EQ(info.ExtendedMapi, c.extendedMapi);
+    EXPECT_EQ(info.SimpleMapi, c.simpleMapi);
+    EXPECT_EQ(info.DefaultMailClient, c.defaultMailClient);
     const MapiSupportLevel level = SupportLevel(info);
     EXPECT_EQ(level, c.level);
     EXPECT_EQ(MapiStatusText(level, info), c.status);
