@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -11,7 +10,35 @@ namespace qlx::mime {
 
 namespace {
 
-using OwnLines = std::deque<std::string>;  // a deque keeps its strings in place as it grows
+// Bytes of lines appended one by one, in blocks that never move; small lists (a part's few
+// header lines) take one small block.
+class OwnLines {
+ public:
+  std::string_view Store(std::string_view line) {
+    if (line.size() > m_left) {
+      const std::size_t size = std::max(line.size(), m_nextBlock);
+      m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+      m_cursor = m_blocks.back().get();
+      m_left = size;
+      m_nextBlock = std::min(m_nextBlock * 2, kLargestBlock);
+    }
+    if (line.empty()) {
+      return {};
+    }
+    std::memcpy(m_cursor, line.data(), line.size());
+    const std::string_view stored(m_cursor, line.size());
+    m_cursor += line.size();
+    m_left -= line.size();
+    return stored;
+  }
+
+ private:
+  static constexpr std::size_t kLargestBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  char* m_cursor = nullptr;
+  std::size_t m_left = 0;
+  std::size_t m_nextBlock = 128;
+};
 
 bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
@@ -71,7 +98,7 @@ struct LineList::Storage {
       Keep(*text);
       lines.push_back(line);
     } else {
-      lines.push_back(appended->emplace_back(line));
+      lines.push_back(appended->Store(line));
     }
   }
 };
@@ -206,7 +233,7 @@ void LineList::MakeAppendable() {
 
 void LineList::Append(std::string_view line) {
   MakeAppendable();
-  m_storage->lines.push_back(m_storage->appended->emplace_back(line));
+  m_storage->lines.push_back(m_storage->appended->Store(line));
   ++m_end;
 }
 
