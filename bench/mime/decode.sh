@@ -57,8 +57,10 @@ PY
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
-printf '%-12s %6s %11s %10s %9s %10s %9s %10s %9s %8s\n' shape scale bytes ours_s ours_MB/s \
-  gmime_s gmime_MB/s python_s ours_rss rss/size
+# Wall times are medians of RUNS runs; cpu is user + system time of one run (GNU time), which
+# the load of other processes on the machine disturbs less.
+printf '%-12s %6s %11s %8s %9s %8s %8s %9s %8s %9s %9s %8s\n' shape scale bytes ours_s ours_MB/s \
+  ours_cpu gmime_s gmime_MB/s gmime_cpu python_s ours_rss rss/size
 declare -A scales=([attachments]="0.1 1" [parts]="1 10" [qp]="0.1 1" [headers]="1 10")
 for shape in $shapes; do
   small_time=""
@@ -69,18 +71,22 @@ for shape in $shapes; do
     bytes=$(field bytes <<< "$line")
     ours_s=$(field median_s <<< "$line")
     ours_rate=$(field MB_per_s <<< "$line")
-    gmime_s=- gmime_rate=-
+    gmime_s=- gmime_rate=- gmime_cpu=-
     if [ -n "$gmime" ]; then
       peer=$("$gmime" "$file" "$runs")
       gmime_s=$(field median_s <<< "$peer")
       gmime_rate=$(field MB_per_s <<< "$peer")
+      /usr/bin/time -f '%U %S' -o "$work/gmime.cpu" "$gmime" "$file" 1 > /dev/null
+      gmime_cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/gmime.cpu")
     fi
     python_s=$(python_peer "$file" 1 | field median_s)
-    /usr/bin/time -f %M -o "$work/rss" "$ours" "$file" 1 > /dev/null
-    rss_kib=$(tail -n 1 "$work/rss")
+    /usr/bin/time -f '%M %U %S' -o "$work/ours.run" "$ours" "$file" 1 > /dev/null
+    read -r rss_kib user system < <(tail -n 1 "$work/ours.run")
+    ours_cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
     ratio=$(awk -v r="$rss_kib" -v b="$bytes" 'BEGIN { printf "%.2f", r * 1024 / b }')
-    printf '%-12s %6s %11s %10s %9s %10s %9s %10s %8sK %8s\n' "$shape" "$scale" "$bytes" \
-      "$ours_s" "$ours_rate" "$gmime_s" "$gmime_rate" "$python_s" "$rss_kib" "$ratio"
+    printf '%-12s %6s %11s %8s %9s %8s %8s %9s %8s %9s %8sK %8s\n' "$shape" "$scale" "$bytes" \
+      "$ours_s" "$ours_rate" "$ours_cpu" "$gmime_s" "$gmime_rate" "$gmime_cpu" "$python_s" \
+      "$rss_kib" "$ratio"
     if [ -z "$small_time" ]; then
       small_time=$ours_s
     else
