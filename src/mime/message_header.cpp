@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "mime/email_addr.h"
+#include "mime/header_text.h"
 #include "mime/inline_words.h"
 #include "mime/mail_date.h"
 #include "mime/text_utils.h"
@@ -56,22 +57,6 @@ constexpr KnownHeader kKnownHeaders[] = {
     {"RECEIVED:", Field::Received},
 };
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view upperPrefix) {
-  if (text.size() < upperPrefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 32);
-    }
-    if (c != upperPrefix[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 TMessageHeader::TMessageHeader() : m_charset(SystemCharset()) {}
@@ -123,7 +108,7 @@ void TMessageHeader::ParseHeaderBlock(const LineList& lines) {
 bool TMessageHeader::ParseHeaderLine(std::string_view line) {
   const KnownHeader* known = nullptr;
   for (const auto& header : kKnownHeaders) {
-    if (StartsWithIgnoringCase(line, header.name)) {
+    if (detail::StartsWithIgnoringCase(line, header.name)) {
       known = &header;
       break;
     }

@@ -1,5 +1,6 @@
 #include "mime/mime_part.h"
 
+#include "mime/header_text.h"
 #include "mime/inline_words.h"
 #include "mime/mime_part_html.h"
 #include "mime/text_utils.h"
@@ -9,28 +10,8 @@ namespace qlx::mime {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view upperPrefix) {
-  if (text.size() < upperPrefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 32);
-    }
-    if (c != upperPrefix[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string_view TrimRightView(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
+using detail::StartsWithIgnoringCase;
+using detail::TrimRightView;
 
 // The value of a header line: everything after its first colon.
 std::string_view AfterColon(std::string_view line) {

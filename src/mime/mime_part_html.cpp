@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "mime/header_text.h"
+
 namespace qlx::mime::detail {
 
 namespace {
 
 constexpr std::size_t kLeadLength = 2048;
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "mime/header_text.h"
 #include "mime/mime_part.h"
 #include "mime/text_utils.h"
 
@@ -11,21 +12,8 @@ namespace qlx::mime {
 
 namespace {
 
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (UpperAscii(text[i]) != UpperAscii(prefix[i])) {
-      return false;
-    }
-  }
-  return true;
-}
+using detail::StartsWithIgnoringCase;
+using detail::TrimView;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9')
@@ -51,16 +39,6 @@ std::string PercentDecode(std::string_view text) {
     }
   }
   return bytes;
-}
-
-std::string_view TrimView(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 // The next ";"-separated item of a header value, trimmed; a ";" inside double quotes does
