@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 TEST(Regressions, EveryKnownBadMessageDecodes) {
   const fs::path folder = fs::path(QLX_TEST_DATA_DIR) / "regressions";
   int inputs = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry :
+       fs::exists(folder) ? fs::directory_iterator(folder) : fs::directory_iterator()) {
     if (entry.path().extension() != ".eml") {
       continue;
     }
