@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "i18n/utf.h"
+#include "platform/utf.h"
 
 namespace qlx::i18n {
 
 namespace {
 
 std::u16string Translated(Translator* translator, std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
+  const std::u16string wide = platform::Utf8ToUtf16(text);
   return translator ? translator->Translate(wide) : wide;
 }
 
@@ -185,7 +185,7 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
 
 std::u16string LoadResString(Translator* translator, const ResourceString& resource) {
   if (translator && !translator->IsCreatingThread()) {
-    return Utf8ToUtf16(resource.text);
+    return platform::Utf8ToUtf16(resource.text);
   }
   return Translated(translator, resource.text);
 }

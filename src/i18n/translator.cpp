@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "i18n/language.h"
-#include "i18n/utf.h"
+#include "platform/utf.h"
 
 namespace qlx::i18n {
 
@@ -120,7 +120,7 @@ std::u16string Translator::Translate(std::u16string_view text) {
   if (!m_domain.enabled || !m_domain.catalog) {
     return std::u16string(text);
   }
-  std::string id = Utf16ToUtf8(text);
+  std::string id = platform::Utf16ToUtf8(text);
   std::erase(id, '\r');
   // The empty id is the catalog's header, never a translation.
   if (id.empty()) {
@@ -130,7 +130,7 @@ std::u16string Translator::Translate(std::u16string_view text) {
   if (!translation) {
     return std::u16string(text);
   }
-  return Utf8ToUtf16(WithCrLf(*translation));
+  return platform::Utf8ToUtf16(WithCrLf(*translation));
 }
 
 void Translator::GlobalIgnoreClass(std::string className) {

@@ -1,12 +1,8 @@
-#include "i18n/utf.h"
+#include "platform/utf.h"
 
 #include <cstdint>
 
-namespace qlx::i18n {
-
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
+namespace qlx::platform {
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -36,55 +32,34 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at `pos`, rejecting overlong forms, surrogates and values
-// above U+10FFFF; a bad sequence consumes one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(pos);
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
   if (lead < 0x80) {
-    ++pos;
-    return lead;
+    cp = lead;
+    return 1;
   }
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    cp = lead & 0x1F;
-    minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    cp = lead & 0x0F;
-    minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    cp = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    ++pos;
-    return kReplacement;
+  const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                           : 0;
+  if (length == 0 || text.size() - pos < length) {
+    return 0;
   }
-  if (text.size() - pos < length) {
-    ++pos;
-    return kReplacement;
-  }
+  char32_t value = lead & (0x3F >> (length - 1));
   for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byte(pos + i);
+    const auto next = static_cast<std::uint8_t>(text[pos + i]);
     if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacement;
+      return 0;
     }
-    cp = (cp << 6) | (next & 0x3F);
+    value = (value << 6) | (next & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++pos;
-    return kReplacement;
+  const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return 0;
   }
-  pos += length;
-  return cp;
+  cp = value;
+  return length;
 }
-
-}  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
@@ -96,7 +71,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
+      cp = kReplacementCharacter;
     }
     AppendUtf8(out, cp);
   }
@@ -108,9 +83,12 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    AppendUtf16(out, DecodeUtf8(text, pos));
+    char32_t cp = kReplacementCharacter;
+    const std::size_t length = DecodeUtf8(text, pos, cp);
+    AppendUtf16(out, length == 0 ? kReplacementCharacter : cp);
+    pos += length == 0 ? 1 : length;
   }
   return out;
 }
 
-}  // namespace qlx::i18n
+}  // namespace qlx::platform

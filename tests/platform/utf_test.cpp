@@ -1,11 +1,11 @@
-#include "i18n/utf.h"
+#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace qlx::i18n {
+namespace qlx::platform {
 namespace {
 
 TEST(Utf, RoundTripsAndReplacesMalformedSequences) {
@@ -36,4 +36,4 @@ TEST(Utf, RoundTripsAndReplacesMalformedSequences) {
 }
 
 }  // namespace
-}  // namespace qlx::i18n
+}  // namespace qlx::platform
