@@ -6,6 +6,7 @@
 #include "cli/message_source.h"
 #include "cli/sha256.h"
 #include "platform/directory.h"
+#include "platform/utf.h"
 #include "reader/core/conversions.h"
 #include "reader/core/message_controller.h"
 #include "reader/core/part_collector.h"
@@ -20,7 +21,7 @@ std::string RenderJson(reader::MessageController& controller) {
   json.BeginObject();
   auto label = [&json](const char* key, const std::u16string& value) {
     json.Key(key);
-    json.String(reader::Utf16ToUtf8(value));
+    json.String(platform::Utf16ToUtf8(value));
   };
   label("subject", view.subject);
   label("from", view.from);

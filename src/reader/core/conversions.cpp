@@ -4,6 +4,7 @@
 
 #include "mime/charsets.h"
 #include "mime/email_addr.h"
+#include "platform/utf.h"
 
 namespace qlx::reader {
 namespace {
@@ -57,76 +58,12 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes) {
   return result;
 }
 
-void AppendUtf8(std::string& out, char32_t value) {
-  if (value < 0x80) {
-    out += static_cast<char>(value);
-  } else if (value < 0x800) {
-    out += static_cast<char>(0xC0 | (value >> 6));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    out += static_cast<char>(0xE0 | (value >> 12));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (value >> 18));
-    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  }
-}
-
-// Well-formed UTF-8 to UTF-16 as the platform's multi-byte conversion does it.
-std::u16string DecodeUtf8Lenient(std::string_view bytes) {
-  std::u16string result;
-  result.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int follow = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      result += static_cast<char16_t>(lead);
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      follow = 1, value = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      follow = 2, value = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      follow = 3, value = lead & 0x07, minimum = 0x10000;
-    } else {
-      result += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    int taken = 0;
-    while (taken < follow && i + 1 + taken < bytes.size() &&
-           (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0xC0) == 0x80) {
-      value = (value << 6) | (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0x3F);
-      ++taken;
-    }
-    i += 1 + static_cast<std::size_t>(taken);
-    if (taken < follow || value < minimum || value > 0x10FFFF ||
-        (value >= 0xD800 && value <= 0xDFFF)) {
-      result += u'\uFFFD';
-    } else if (value >= 0x10000) {
-      value -= 0x10000;
-      result += static_cast<char16_t>(0xD800 + (value >> 10));
-      result += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-    } else {
-      result += static_cast<char16_t>(value);
-    }
-  }
-  return result;
-}
-
 }  // namespace
 
 std::u16string SystemToWide(std::string_view bytes) {
   const mime::CharsetId system = mime::SystemCharset();
   if (system == mime::kCharsetUtf8)
-    return DecodeUtf8Lenient(bytes);
+    return platform::Utf8ToUtf16(bytes);
   const std::string ucs2 = mime::ConvertText(bytes, system, mime::kCharsetUcs2);
   std::u16string result;
   result.reserve(ucs2.size() / 2);
@@ -137,28 +74,10 @@ std::u16string SystemToWide(std::string_view bytes) {
   return result;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(result, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(result, 0xFFFD);
-    } else {
-      AppendUtf8(result, unit);
-    }
-  }
-  return result;
-}
-
 std::string WideToSystem(std::u16string_view text) {
   const mime::CharsetId system = mime::SystemCharset();
   if (system == mime::kCharsetUtf8)
-    return Utf16ToUtf8(text);
+    return platform::Utf16ToUtf8(text);
   std::string ucs2;
   ucs2.reserve(text.size() * 2);
   for (const char16_t unit : text) {
@@ -178,7 +97,7 @@ std::string WideToUtf8(std::u16string_view text) {
   std::string result;
   result.reserve(text.size());
   for (const char16_t unit : text)
-    AppendUtf8(result, unit);
+    platform::AppendUtf8(result, unit);
   return result;
 }
 

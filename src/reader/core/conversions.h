@@ -16,10 +16,6 @@ std::u16string Utf8ToWide(std::string_view bytes);
 /// three-byte sequences.
 std::string WideToUtf8(std::u16string_view text);
 
-/// Well-formed UTF-8 of UTF-16 text: surrogate pairs become one four-byte sequence, a lone
-/// surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
-
 /// 8-bit text in the system code page as UTF-16. A UTF-8 system code page decodes characters
 /// beyond U+FFFF as surrogate pairs and malformed bytes as U+FFFD.
 std::u16string SystemToWide(std::string_view bytes);

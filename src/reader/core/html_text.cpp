@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/utf.h"
+
 namespace qlx::reader {
 namespace {
 
@@ -28,26 +30,6 @@ std::size_t FindIgnoringCase(std::string_view text, std::size_t from, std::strin
       return i;
   }
   return std::string_view::npos;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t value) {
-  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    value = 0xFFFD;
-  if (value < 0x80) {
-    out += static_cast<char>(value);
-  } else if (value < 0x800) {
-    out += static_cast<char>(0xC0 | (value >> 6));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    out += static_cast<char>(0xE0 | (value >> 12));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (value >> 18));
-    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  }
 }
 
 struct NamedReference {
@@ -107,7 +89,9 @@ bool DecodeReference(std::string_view html, std::size_t& at, std::string& out) {
       return false;
     value = found->value;
   }
-  AppendUtf8(out, value == 0xA0 ? ' ' : value);
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    value = platform::kReplacementCharacter;
+  platform::AppendUtf8(out, value == 0xA0 ? U' ' : static_cast<char32_t>(value));
   at = semicolon + 1;
   return true;
 }
