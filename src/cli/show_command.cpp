@@ -38,6 +38,15 @@ std::string ShowText(const reader::ViewerDocument& document, const reader::Messa
   label("To:", view.to);
   if (view.ccVisible)
     label("Cc:", view.cc);
+  if (!view.attachments.empty()) {
+    std::u16string names;
+    for (const auto& item : view.attachments) {
+      if (!names.empty())
+        names += u", ";
+      names += item.caption;
+    }
+    label("Attachments:", names);
+  }
   text += "\n";
   std::string body;
   if (!document.TextLines.empty()) {
