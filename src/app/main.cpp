@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "reader/ui/action_icons.h"
+#include "reader/ui/i18n/translation_startup.h"
 #include "reader/ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("inkvault-reader"));
   QApplication::setDesktopFileName(QStringLiteral("quorlex-inkvault-reader"));
   QApplication::setWindowIcon(qlx::reader::ui::ApplicationIcon());
+  // Before any window: each window translates itself as it is made.
+  qlx::reader::ui::StartTranslation();
 
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();

@@ -1,9 +1,41 @@
 #include "reader/ui/mapi_status.h"
 
+#include <mutex>
+
+#include "outlook/detect/mapi_support.h"
+#include "platform/registry.h"
+
 namespace qlx::reader::ui {
+namespace {
+
+std::mutex g_machineFileLock;
+std::optional<std::filesystem::path> g_machineFile;
+
+platform::RegistryPaths DetectionPaths() {
+  platform::RegistryPaths paths = platform::RegistryPaths::Default();
+  std::lock_guard lock(g_machineFileLock);
+  if (g_machineFile) {
+    paths.machine = *g_machineFile;
+  }
+  return paths;
+}
+
+}  // namespace
+
+MapiStatus MapiStatusFor(const outlook::TViDuroInfo& info) {
+  const outlook::MapiSupportLevel level = outlook::SupportLevel(info);
+  return {level, QString::fromStdString(outlook::MapiStatusText(level, info)), info};
+}
 
 MapiStatus ReadMapiStatus() {
-  return {0, QStringLiteral("No MAPI support.")};
+  outlook::TViDuroInfo info;
+  outlook::ReadMapiInfo(platform::Registry::Load(DetectionPaths()), info);
+  return MapiStatusFor(info);
+}
+
+void SetMachineRegistryFile(std::optional<std::filesystem::path> path) {
+  std::lock_guard lock(g_machineFileLock);
+  g_machineFile = std::move(path);
 }
 
 }  // namespace qlx::reader::ui

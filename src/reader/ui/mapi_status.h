@@ -1,20 +1,31 @@
 #pragma once
 
 // What the main window learns of the mail client at creation: the MAPI support level and the
-// status text for it. Mail client detection replaces the answer of ReadMapiStatus.
+// status text for it, from the machine's registry file.
 
 #include <QString>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "outlook/detect/mapi_info.h"
 
 namespace qlx::reader::ui {
 
 struct MapiStatus {
   std::uint8_t level = 0;  // MapiSupportLevel: none 0, simple 1, extended 2
   QString statusText;
+  outlook::TViDuroInfo info;  // what detection read, kept by the window as MapiInfo
 };
 
-/// The level and its status text. Without mail client detection the reader has no MAPI
-/// support, and says so.
+/// The level and its status text for what detection read.
+MapiStatus MapiStatusFor(const outlook::TViDuroInfo& info);
+
+/// Detection from the registry store: the machine file, unless one has been put in place.
 MapiStatus ReadMapiStatus();
+
+/// Makes every later ReadMapiStatus read this machine registry file (nothing: the default
+/// again), so tests can describe a machine in a temporary directory.
+void SetMachineRegistryFile(std::optional<std::filesystem::path> path);
 
 }  // namespace qlx::reader::ui
