@@ -99,32 +99,49 @@ std::string DecodeQpText(std::string_view text) {
 }
 
 std::string DecodeBase64Text(std::string_view text) {
-  static constexpr std::string_view alphabet = kBase64Alphabet;
-  AlphabetIndex index = IndexAlphabet(alphabet);
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
+  static const AlphabetIndex index = IndexAlphabet(kBase64Alphabet);
+  // At most three bytes for every four characters, plus two for a final partial group.
+  std::string out(text.size() / 4 * 3 + 2, '\0');
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
   std::uint32_t bits = 0;
   int pending = 0;
-  for (const char c : text) {
-    const int value = Position(index, c);
+  while (p < end) {
+    // Whole groups of four alphabet characters are the common case: decode them at once.
+    if (pending == 0 && end - p >= 4) {
+      const int a = index[p[0]], b = index[p[1]], c = index[p[2]], d = index[p[3]];
+      if ((a | b | c | d) >= 0) {
+        const auto group = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        o[0] = static_cast<char>(group >> 16);
+        o[1] = static_cast<char>(group >> 8);
+        o[2] = static_cast<char>(group);
+        o += 3;
+        p += 4;
+        continue;
+      }
+    }
+    const int value = index[*p++];
     if (value == kNotInAlphabet) {
       continue;
     }
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     if (++pending == 4) {
-      out += static_cast<char>((bits >> 16) & 0xFF);
-      out += static_cast<char>((bits >> 8) & 0xFF);
-      out += static_cast<char>(bits & 0xFF);
+      o[0] = static_cast<char>(bits >> 16);
+      o[1] = static_cast<char>(bits >> 8);
+      o[2] = static_cast<char>(bits);
+      o += 3;
       bits = 0;
       pending = 0;
     }
   }
   if (pending == 3) {
-    out += static_cast<char>((bits >> 10) & 0xFF);
-    out += static_cast<char>((bits >> 2) & 0xFF);
+    *o++ = static_cast<char>(bits >> 10);
+    *o++ = static_cast<char>(bits >> 2);
   } else if (pending == 2) {
-    out += static_cast<char>((bits >> 4) & 0xFF);
+    *o++ = static_cast<char>(bits >> 4);
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
