@@ -1,11 +1,11 @@
 #include "cli/passphrase.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/file_error.h"
 #include "platform/terminal.h"
 #include "platform/utf.h"
 
@@ -43,8 +43,7 @@ std::string ReadPassphrase(const CommandLine& line) {
   if (line.passphraseFile) {
     std::ifstream file(*line.passphraseFile, std::ios::binary);
     if (!file) {
-      throw std::runtime_error("Cannot open file \"" + *line.passphraseFile + "\". " +
-                               std::strerror(errno));
+      throw platform::FileError("open file", *line.passphraseFile, errno);
     }
     passphrase.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     DropOneNewline(passphrase);
