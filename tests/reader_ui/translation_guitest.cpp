@@ -368,28 +368,77 @@ TEST(GermanCatalog, TranslatesEveryTextOfTheTranslatedWindows) {
   }
 }
 
-// Runs in a child process with LANG=de_DE.UTF-8, where the translator of the process is made
-// as the reader makes it.
-constexpr char kGermanChild[] = "QLX_TRANSLATION_GERMAN_CHILD";
+// The translator of the process is made once: these tests run in child processes with
+// LANG=de_DE.UTF-8, where it is made as the reader makes it.
+constexpr char kChild[] = "QLX_TRANSLATION_CHILD";
 
-TEST(GermanReader, StartsInGermanUnderLangDe) {
+bool IsChild(const char* name) {
+  return qEnvironmentVariable(kChild) == QLatin1String(name);
+}
+
+// Runs the test GermanReaderChild.<name> of this program in a child process.
+void RunChild(const char* name) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-  environment.insert(QString::fromLatin1(kGermanChild), QStringLiteral("1"));
+  environment.insert(QString::fromLatin1(kChild), QString::fromLatin1(name));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=GermanReaderChild.*")});
+              {QStringLiteral("--gtest_filter=GermanReaderChild.") + QString::fromLatin1(name)});
   ASSERT_TRUE(child.waitForFinished(240000));
   const QString output = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-TEST(GermanReaderChild, MainWindowViewerAndBoxSpeakGerman) {
-  if (qEnvironmentVariableIsEmpty(kGermanChild)) {
-    GTEST_SKIP() << "runs in the child process of GermanReader";
+TEST(GermanReader, StartsInGermanUnderLangDe) {
+  RunChild("SpeaksGerman");
+}
+
+TEST(GermanReader, AnUnreadableCatalogIsReportedAndTheReaderStaysEnglish) {
+  RunChild("ReportsAnUnreadableCatalog");
+}
+
+TEST(GermanReaderChild, ReportsAnUnreadableCatalog) {
+  if (!IsChild("ReportsAnUnreadableCatalog")) {
+    GTEST_SKIP() << "runs in a child process of GermanReader";
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("de/LC_MESSAGES/default.mo"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QFile garbage(path);
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("no catalog at all");
+  garbage.close();
+  StartTranslation(QFile::encodeName(dir.path()).toStdString(),
+                   i18n::ChooseLanguage(i18n::SystemLanguageSources()));
+
+  ModalRecord shown;
+  WhenModalAppears([&shown](QWidget* modal) {
+    ++shown.count;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown.title = box->windowTitle();
+    shown.text = box->text();
+    shown.icon = box->icon();
+    box->accept();
+  });
+  TMailViewerForm window({}, QFile::encodeName(dir.filePath(QStringLiteral("w"))).toStdString());
+  TTextViewerForm viewer(&window);
+
+  EXPECT_EQ(shown.count, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Quorlex Inkvault Light Reader"));
+  EXPECT_EQ(shown.text,
+            QStringLiteral("This file is not a valid GNU gettext mo file: ") + path + u'.');
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
+  EXPECT_EQ(window.Action("actOpenMessage")->text(), QStringLiteral("Open..."));
+  EXPECT_EQ(viewer.CloseAction()->text(), QStringLiteral("Close"));
+}
+
+TEST(GermanReaderChild, SpeaksGerman) {
+  if (!IsChild("SpeaksGerman")) {
+    GTEST_SKIP() << "runs in a child process of GermanReader";
   }
   QTemporaryDir dir;
   SetMachineRegistryFile(QFile::encodeName(dir.filePath(QStringLiteral("none.reg"))).toStdString());
