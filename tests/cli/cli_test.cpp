@@ -1,44 +1,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "cli/passphrase.h"
 #include "container/sealer.h"
+#include "inkvault_runner.h"
 
 namespace fs = std::filesystem;
 
+using qlx::testing::ReadFile;
+using qlx::testing::WriteFile;
+using Result = qlx::testing::CommandResult;
+
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the real `inkvault` binary through the shell, in a scratch directory of its own.
-class InkvaultCommand : public ::testing::Test {
+// A sealed message for two recipients beside the passphrase files.
+class InkvaultCommand : public qlx::testing::InkvaultTest {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("inkvault-cli-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
     for (int i = 0; i < 1000; ++i)
       m_message += static_cast<char>(i * 7 % 256);
     qlx::container::SealMessage({{"Reader@Example.com", "inkvault"}, {"other@example.net", ""}},
@@ -46,21 +27,7 @@ class InkvaultCommand : public ::testing::Test {
     WriteFile(m_dir / "pass", "inkvault\n");
     WriteFile(m_dir / "wrong", "Inkvault\n");
   }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  Result Run(const std::string& args) {
-    const std::string command = "cd '" + m_dir.string() +
-                                "' && LC_ALL=C '" QLX_BINARY_DIR "/src/cli/inkvault' " + args +
-                                " >stdout 2>stderr";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(m_dir / "stdout");
-    result.err = ReadFile(m_dir / "stderr");
-    return result;
-  }
-
-  fs::path m_dir;
+  const fs::path& m_dir = Dir();
   std::string m_message;
 };
 
@@ -74,19 +41,19 @@ TEST_F(InkvaultCommand, ListsRecipientsInFileOrder) {
 TEST_F(InkvaultCommand, DecryptsWithEachPassphraseSource) {
   struct Case {
     const char* args;
-    const char* output;
+    const char* output;  // nullptr: standard output
   } cases[] = {
       {"decrypt sealed.qlxivl -a reader@example.com --passphrase-file pass -o out.eml", "out.eml"},
-      {"decrypt sealed.qlxivl -a READER@EXAMPLE.COM --passphrase-fd 3 -o - 3<pass", "stdout"},
+      {"decrypt sealed.qlxivl -a READER@EXAMPLE.COM --passphrase-fd 3 -o - 3<pass", nullptr},
       {"decrypt sealed.qlxivl --address other@example.net --passphrase-file /dev/null -o -",
-       "stdout"},
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Result r = Run(c.args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadFile(m_dir / c.output), m_message);
+    EXPECT_EQ(c.output ? ReadFile(m_dir / c.output) : r.out, m_message);
   }
   struct stat info {};
   ASSERT_EQ(::stat((m_dir / "out.eml").c_str(), &info), 0);

@@ -1,27 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "inkvault_runner.h"
+
 namespace fs = std::filesystem;
 
+using qlx::testing::ReadFile;
+using qlx::testing::WriteFile;
+using Result = qlx::testing::CommandResult;
+
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
@@ -30,46 +22,19 @@ std::set<std::string> Names(const fs::path& dir) {
   return names;
 }
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 const fs::path kData = QLX_TEST_DATA_DIR;
 const fs::path kWelcomeEml = kData / "../../examples/welcome.eml";
 
 // Runs the real `inkvault` binary for show, render and extract in a scratch directory that
 // holds copies of the sealed sample and fixtures.
-class ReaderCommand : public ::testing::Test {
+class ReaderCommand : public qlx::testing::InkvaultTest {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("inkvault-reader-cli-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
     fs::copy_file(kData / "../../examples/welcome.qlxivl", m_dir / "welcome.qlxivl");
     fs::copy_file(kData / "container/sealed/plain.qlxivl", m_dir / "plain.qlxivl");
     WriteFile(m_dir / "pass", "inkvault\n");
   }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  Result Run(const std::string& args) {
-    const std::string command = "cd '" + m_dir.string() +
-                                "' && LC_ALL=C TZ=UTC '" QLX_BINARY_DIR "/src/cli/inkvault' " +
-                                args + " >stdout 2>stderr";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(m_dir / "stdout");
-    result.err = ReadFile(m_dir / "stderr");
-    fs::remove(m_dir / "stdout");
-    fs::remove(m_dir / "stderr");
-    return result;
-  }
-
-  fs::path m_dir;
+  const fs::path& m_dir = Dir();
 };
 
 TEST_F(ReaderCommand, ShowPrintsTheLabelsAndTheTextBodyOfBothForms) {
