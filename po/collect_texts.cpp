@@ -10,7 +10,7 @@
 
 #include "i18n/translator.h"
 #include "outlook/detect/mapi_support.h"
-#include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/translate_window.h"
 #include "reader/ui/main_window.h"
 #include "reader/ui/mapi_status.h"
@@ -106,12 +106,12 @@ int main(int argc, char** argv) {
     box.setWindowTitle(QString());
     Add(entries, CollectWindowTexts(&box, rules), QStringLiteral("TGetTextMessageForm"));
   }
-  QStringList formats;
-  for (const qlx::i18n::ResourceString& format : FileErrorFormats()) {
-    formats.append(
-        QString::fromUtf8(format.text.data(), static_cast<qsizetype>(format.text.size())));
+  for (const qlx::i18n::ResourceString& text : CodeTexts()) {
+    const QString value =
+        QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+    // Texts with placeholders are formats, whose translations must keep them.
+    Add(entries, {value}, QStringLiteral("built in code"), value.contains(QStringLiteral("%s")));
   }
-  Add(entries, formats, QStringLiteral("file layer message"), true);
 
   QFile file(QString::fromLocal8Bit(argv[1]));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {

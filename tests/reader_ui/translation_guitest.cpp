@@ -25,6 +25,7 @@
 #include "i18n/mo_catalog.h"
 #include "i18n/translator.h"
 #include "reader/ui/header_panel.h"
+#include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/file_error_text.h"
 #include "reader/ui/i18n/translate_window.h"
 #include "reader/ui/i18n/translation_startup.h"
@@ -356,8 +357,8 @@ TEST(GermanCatalog, TranslatesEveryTextOfTheTranslatedWindows) {
   texts += TextsOf(viewer);
   TGetTextMessageForm box;
   texts += TextsOf(box);
-  for (const i18n::ResourceString& format : FileErrorFormats()) {
-    texts += QString::fromUtf8(format.text.data(), static_cast<qsizetype>(format.text.size()));
+  for (const i18n::ResourceString& text : CodeTexts()) {
+    texts += QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
   }
   ASSERT_GT(texts.size(), 25);
 
@@ -474,6 +475,8 @@ TEST(GermanReaderChild, SpeaksGerman) {
   EXPECT_TRUE(passphrase.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text() ==
               QStringLiteral("Cancel"));
 
+  EXPECT_EQ(LoadText(kNavigationDisabled),
+            Text("Aus Sicherheitsgründen ist die Navigation deaktiviert."));
   // The file layer's messages: translated on the translator's thread only.
   const std::string message = "Cannot create file \"/tmp/x.eml\". File exists";
   EXPECT_EQ(TranslatedFileErrorMessage(message),

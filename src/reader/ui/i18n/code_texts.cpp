@@ -1,0 +1,22 @@
+#include "reader/ui/i18n/code_texts.h"
+
+#include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/qt_text.h"
+
+namespace qlx::reader::ui {
+
+QString LoadText(const i18n::ResourceString& resource) {
+  QString text = ToQString(i18n::LoadResString(resource));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+std::vector<i18n::ResourceString> CodeTexts() {
+  std::vector<i18n::ResourceString> texts{kNavigationDisabled};
+  for (const i18n::ResourceString& format : FileErrorFormats()) {
+    texts.push_back(format);
+  }
+  return texts;
+}
+
+}  // namespace qlx::reader::ui
