@@ -278,7 +278,10 @@ void PlaceRegistryFile(const QString& fixture, const QString& target) {
   QFile::remove(target);
   if (!fixture.isEmpty()) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
-    ASSERT_TRUE(QFile::copy(kDataDir + fixture, target)) << fixture.toStdString();
+    const QString source = fixture.startsWith(QStringLiteral("examples/"))
+                               ? QStringLiteral(QLX_SOURCE_DIR "/") + fixture
+                               : kDataDir + fixture;
+    ASSERT_TRUE(QFile::copy(source, target)) << fixture.toStdString();
   }
 }
 
@@ -327,6 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DetectionCase{"", "", 0, "No MAPI support.", false, false},
                       // Keys in the user's file do not describe the machine.
                       DetectionCase{"", "user-outlook.reg", 0, "No MAPI support.", false, false},
+                      // The example an administrator installs for the Maildir provider.
+                      DetectionCase{"examples/mapi-provider.reg", "", 2,
+                                    "Microsoft Outlook with extended MAPI support.", true, true},
                       DetectionCase{"machine-outlook-capitals.reg", "", 2,
                                     "MICROSOFT OUTLOOK with extended MAPI support.", true, true},
                       DetectionCase{"machine-simple-client.reg", "", 1,
