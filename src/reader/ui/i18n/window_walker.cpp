@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTabBar>
@@ -50,11 +51,15 @@ class Walk {
       : m_rules(rules), m_change(change) {}
 
   void Run(QObject* root) {
-    std::deque<QObject*> queue{root};
+    // Storing a text may replace an object's internals: a queued object can vanish.
+    std::deque<QPointer<QObject>> queue{root};
     m_seen.insert(root);
     while (!queue.empty()) {
       QObject* object = queue.front();
       queue.pop_front();
+      if (object == nullptr) {
+        continue;
+      }
       Visit(object);
       for (QObject* next : Reachable(object)) {
         if (next != nullptr && !m_seen.contains(next) && !HasTranslatedMarker(next)) {
