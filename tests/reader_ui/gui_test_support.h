@@ -4,27 +4,53 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace qlx::reader::ui::testing {
 
+/// The pollers still waiting for a modal window.
+inline QList<QTimer*>& PendingModalPollers() {
+  static QList<QTimer*> pollers;
+  return pollers;
+}
+
 /// Runs `action` on the next modal window as soon as it is shown (polling the event loop).
-inline void WhenModalAppears(std::function<void(QWidget*)> action, int timeoutMs = 20000) {
+/// The poller gives up only after a long time, since a modal left open blocks the test; a
+/// test ends with CancelPendingModalPollers.
+inline void WhenModalAppears(std::function<void(QWidget*)> action, int timeoutMs = 120000) {
   auto* timer = new QTimer(qApp);
+  PendingModalPollers().append(timer);
   auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, deadline] {
+  auto finish = [timer] {
+    timer->stop();
+    PendingModalPollers().removeAll(timer);
+    timer->deleteLater();
+  };
+  QObject::connect(timer, &QTimer::timeout, timer, [action, deadline, finish] {
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
+      finish();
       action(modal);
     } else if (deadline->hasExpired()) {
-      timer->stop();
-      timer->deleteLater();
+      finish();
     }
   });
   timer->start(10);
+}
+
+/// Stops every poller that is still waiting, so that none acts in a later test; returns how
+/// many there were.
+inline int CancelPendingModalPollers() {
+  const QList<QTimer*> pending = PendingModalPollers();
+  PendingModalPollers().clear();
+  for (QTimer* timer : pending) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  return static_cast<int>(pending.size());
 }
 
 /// Processes events until `done` holds or the time is up; returns `done()`.

@@ -106,9 +106,13 @@ TEST_F(MessageViewTest, HostileMessageStaysInert) {
 
   // Without the lock a link is followed, but the network stays out of reach.
   m_window->WebBrowser()->SetNavigationLocked(false);
+  ModalRecord unexpected;
+  RecordNextModal(unexpected);
   Evaluate(QStringLiteral("document.getElementById('loopback').click(); true"));
   WaitUntil([] { return false; }, 700);
   EXPECT_EQ(connections, 0) << requests.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(unexpected.count, 0) << unexpected.text.toStdString();
+  CancelPendingModalPollers();
 }
 
 }  // namespace

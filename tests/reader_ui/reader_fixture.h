@@ -65,6 +65,10 @@ class ReaderFixture : public ::testing::Test {
     m_workDir = QFile::encodeName(m_dir.filePath(QStringLiteral("vwuser"))).toStdString();
   }
 
+  void TearDown() override {
+    EXPECT_EQ(CancelPendingModalPollers(), 0) << "an expected window never appeared";
+  }
+
   std::string Path(const QString& name) const {
     return QFile::encodeName(m_dir.filePath(name)).toStdString();
   }
@@ -113,7 +117,7 @@ class ReaderFixture : public ::testing::Test {
   }
 
   /// Closes the next modal window with its default button, recording what it showed.
-  void RecordNextModal(ModalRecord& record, int timeoutMs = 20000) {
+  void RecordNextModal(ModalRecord& record, int timeoutMs = 120000) {
     WhenModalAppears(
         [&record](QWidget* modal) {
           ++record.count;

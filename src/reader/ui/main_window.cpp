@@ -381,6 +381,7 @@ void TMailViewerForm::ShowRenderedMessage() {
   const MessageView& view = m_controller->View();
   m_browser->SetNavigationLocked(false);
   m_bodyUrl = QUrl();
+  m_lockOnBodyLoad = !view.bodyFile.empty();
   m_browser->Navigate(QUrl(QStringLiteral("about:blank")));
   m_attachmentView->clear();
 
@@ -408,8 +409,13 @@ void TMailViewerForm::ShowRenderedMessage() {
   }
 }
 
-void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool /*ok*/) {
-  const bool body = !m_bodyUrl.isEmpty() && url == m_bodyUrl;
+void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool ok) {
+  // The lock comes once per message, when its body has loaded; the aborted "about:blank"
+  // before it does not count.
+  const bool body = m_lockOnBodyLoad && ok && url == m_bodyUrl;
+  if (body) {
+    m_lockOnBodyLoad = false;
+  }
   m_browser->ReadImageSources([this, body](const QStringList& sources) {
     std::vector<std::string> bytes;
     bytes.reserve(static_cast<std::size_t>(sources.size()));

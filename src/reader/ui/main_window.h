@@ -112,6 +112,7 @@ class TMailViewerForm : public QMainWindow {
   std::uint8_t m_mapiLevel = 0;
   bool m_shown = false;
   QUrl m_bodyUrl;
+  bool m_lockOnBodyLoad = false;
 
   QToolBar* m_toolBar = nullptr;
   QStackedWidget* m_pages = nullptr;
