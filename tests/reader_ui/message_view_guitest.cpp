@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "reader/ui/view/local_content_interceptor.h"
 #include "reader/ui/view/message_browser.h"
 #include "reader_fixture.h"
 
@@ -113,6 +115,45 @@ TEST_F(MessageViewTest, HostileMessageStaysInert) {
   EXPECT_EQ(connections, 0) << requests.join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(unexpected.count, 0) << unexpected.text.toStdString();
   CancelPendingModalPollers();
+}
+
+TEST(LocalContentPolicy, OnlyTheWorkingDirectoryDataAndAbout) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.filePath(QStringLiteral("vwuser"));
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
+  QFile inside(root + QStringLiteral("/seal.png"));
+  ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+  inside.close();
+  QFile outside(dir.filePath(QStringLiteral("secret.txt")));
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.close();
+  // A link inside the directory that leads out of it.
+  ASSERT_TRUE(QFile::link(outside.fileName(), root + QStringLiteral("/escape.txt")));
+  // A sibling whose name starts like the directory.
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("-other")));
+
+  const std::pair<QString, bool> cases[] = {
+      {QUrl::fromLocalFile(root + QStringLiteral("/seal.png")).toString(), true},
+      {QUrl::fromLocalFile(root + QStringLiteral("/sub/not-yet.png")).toString(), true},
+      {QUrl::fromLocalFile(root + QStringLiteral("/missing/x.png")).toString(), false},
+      {QUrl::fromLocalFile(root + QStringLiteral("/../secret.txt")).toString(), false},
+      {QStringLiteral("file://") + root + QStringLiteral("/sub/../../secret.txt"), false},
+      {QUrl::fromLocalFile(root + QStringLiteral("/escape.txt")).toString(), false},
+      {QUrl::fromLocalFile(root + QStringLiteral("-other/x.png")).toString(), false},
+      {QStringLiteral("file://server") + root + QStringLiteral("/seal.png"), false},
+      {QStringLiteral("data:image/png;base64,AAAA"), true},
+      {QStringLiteral("about:blank"), true},
+      {QStringLiteral("http://127.0.0.1/x.png"), false},
+      {QStringLiteral("https://example.org/"), false},
+      {QStringLiteral("ftp://example.org/x"), false},
+      {QStringLiteral("cid:dot@example.net"), false},
+      {QStringLiteral("qrc:/reader/logo.jpg"), false},
+  };
+  for (const auto& [url, allowed] : cases) {
+    EXPECT_EQ(IsAllowedMessageUrl(QUrl(url), root), allowed) << url.toStdString();
+  }
+  EXPECT_FALSE(IsAllowedMessageUrl(QUrl::fromLocalFile(root + QStringLiteral("/seal.png")), {}));
 }
 
 }  // namespace
