@@ -1,0 +1,84 @@
+#pragma once
+
+// The exceptions of the MAPI layer: one family, each with an English message and an error
+// code (normally the HRESULT).
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "outlook/mapi/hresult.h"
+
+namespace qlx::outlook {
+
+class EViDuroException : public std::runtime_error {
+ public:
+  EViDuroException(const std::string& message, std::int32_t errorCode)
+      : std::runtime_error(message), m_errorCode(errorCode) {}
+  std::int32_t ErrorCode() const { return m_errorCode; }
+
+ private:
+  std::int32_t m_errorCode;
+};
+
+// The silent kind: the top level shows nothing for it.
+class EViDuroAbort : public std::runtime_error {
+ public:
+  EViDuroAbort(const std::string& message, std::int32_t errorCode)
+      : std::runtime_error(message), m_errorCode(errorCode) {}
+  std::int32_t ErrorCode() const { return m_errorCode; }
+
+ private:
+  std::int32_t m_errorCode;
+};
+
+class EMAPI_USER_CANCEL : public EViDuroAbort {
+ public:
+  using EViDuroAbort::EViDuroAbort;
+};
+
+// An out-of-memory failure like any other; its error code is 0.
+class EMAPI_NOT_ENOUGH_MEMORY : public std::bad_alloc {
+ public:
+  explicit EMAPI_NOT_ENOUGH_MEMORY(std::string message) : m_message(std::move(message)) {}
+  const char* what() const noexcept override { return m_message.c_str(); }
+  std::int32_t ErrorCode() const { return 0; }
+
+ private:
+  std::string m_message;
+};
+
+#define QLX_MAPI_ERROR_CLASS(NAME)               \
+  class EMAPI_##NAME : public EViDuroException { \
+   public:                                       \
+    using EViDuroException::EViDuroException;    \
+  };
+#include "outlook/layer/error_classes.inc"
+#undef QLX_MAPI_ERROR_CLASS
+
+// Raises the general MAPI error of operation `operation` on an object of class `className`;
+// S_OK raises nothing, warnings raise like failures.
+void RaiseMapiError(std::string_view className, std::string_view operation, mapi::HRESULT result);
+
+// Raises the error of a Simple MAPI result code; SUCCESS_SUCCESS raises nothing.
+void RaiseSimpleMapiError(mapi::ULONG result);
+
+// EMAPI_NOT_SUPPORTED "C.O is not supported by Simple MAPI!".
+[[noreturn]] void RaiseNotSupportedBySimpleMapi(std::string_view className,
+                                                std::string_view operation);
+
+// Raises the loader's error for a failing MAPIInitialize; S_OK raises nothing.
+void RaiseInitializeError(mapi::HRESULT result);
+
+// The text the general error names for `result` ("<unknown>" when no table has it).
+std::string_view MapiErrorText(mapi::HRESULT result);
+// The class the general error raises for `result`, e.g. "EMAPI_NOT_FOUND".
+std::string_view MapiErrorClassName(mapi::HRESULT result);
+
+// The error code of a MAPI-layer exception; nothing for any other exception.
+std::optional<std::int32_t> MapiErrorCode(const std::exception& error);
+
+}  // namespace qlx::outlook

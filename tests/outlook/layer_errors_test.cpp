@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "outlook/layer/errors.h"
+
+namespace qlx::outlook {
+namespace {
+
+using mapi::HRESULT;
+
+struct Raised {
+  const std::type_info* type = nullptr;
+  std::string message;
+  std::optional<std::int32_t> code;
+};
+
+template <typename Action>
+Raised Catch(Action action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return {&typeid(error), error.what(), MapiErrorCode(error)};
+  }
+  return {};
+}
+
+std::string General(const std::string& text, HRESULT code) {
+  return "TViDuroSessionImpl.Logon has raised the following exception:\r\n" + text + " (" +
+         std::to_string(code) + ")";
+}
+
+struct GeneralCase {
+  HRESULT result;
+  const std::type_info* type;
+  std::string text;
+  std::int32_t code;
+};
+
+TEST(MapiErrors, GeneralErrorNamesClassOperationTextAndSignedCode) {
+  const std::vector<GeneralCase> cases = {
+      // sentence texts
+      {mapi::MAPI_E_NOT_FOUND, &typeid(EMAPI_NOT_FOUND), "The requested object does not exist.",
+       mapi::MAPI_E_NOT_FOUND},
+      {mapi::MAPI_E_BAD_CHARWIDTH, &typeid(EMAPI_BAD_CHARWIDTH),
+       "Either the MAPI_UNICODE flag was set and the implementation does not support "
+       "Unicode,\r\nor MAPI_UNICODE was not set and the implementation only supports Unicode.",
+       mapi::MAPI_E_BAD_CHARWIDTH},
+      {mapi::MAPI_E_INVALID_OBJECT, &typeid(EMAPI_INVALID_OBJECT), "MAPI_INVALID_OBJECT",
+       mapi::MAPI_E_INVALID_OBJECT},
+      {mapi::E_ACCESSDENIED, &typeid(EMAPI_NO_ACCESS),
+       "The caller does not have sufficient access rights to perform the requested operation.",
+       mapi::E_ACCESSDENIED},
+      {mapi::MAPI_E_UNKNOWN_CPID, &typeid(EMAPI_UNKNOWN_CPID),
+       "The server is not configured to support the client''s code page.",
+       mapi::MAPI_E_UNKNOWN_CPID},
+      // two codes share one class
+      {mapi::E_INVALIDARG, &typeid(EMAPI_INVALID_PARAMETER),
+       "The caller passed an invalid parameter or flag.", mapi::E_INVALIDARG},
+      {static_cast<HRESULT>(0x81002746), &typeid(EMAPI_INVALID_PARAMETER),
+       "The name specified for PR_PROFILE_UNRESOLVED_NAME is incorrect, invalid, or otherwise "
+       "not found.",
+       static_cast<HRESULT>(0x81002746)},
+      // the out-of-memory class carries code 0 but the message names the HRESULT
+      {mapi::MAPI_E_NOT_ENOUGH_MEMORY, &typeid(EMAPI_NOT_ENOUGH_MEMORY), "MAPI_E_NOT_ENOUGH_MEMORY",
+       0},
+      // texts that are the error's name
+      {mapi::MAPI_E_CALL_FAILED, &typeid(EMAPI_CALL_FAILED), "MAPI_E_CALL_FAILED",
+       mapi::MAPI_E_CALL_FAILED},
+      {mapi::MAPI_E_AMBIGUOUS_RECIP, &typeid(EMAPI_AMBIGUOUS_RECIP), "MAPI_E_AMBIGUOUS_RECIP",
+       mapi::MAPI_E_AMBIGUOUS_RECIP},
+      {mapi::MAPI_E_NOT_INITIALIZED, &typeid(EMAPI_NOT_INITIALIZED), "MAPI_E_NOT_INITIALIZED",
+       mapi::MAPI_E_NOT_INITIALIZED},
+      // warnings raise too
+      {mapi::MAPI_W_ERRORS_RETURNED, &typeid(EMAPI_ERRORS_RETURNED), "MAPI_W_ERRORS_RETURNED",
+       mapi::MAPI_W_ERRORS_RETURNED},
+      {mapi::MAPI_W_PARTIAL_COMPLETION, &typeid(EMAPI_PARTIAL_COMPLETION),
+       "MAPI_W_PARTIAL_COMPLETION", mapi::MAPI_W_PARTIAL_COMPLETION},
+      // in no table
+      {static_cast<HRESULT>(0x80040999), &typeid(EViDuroException), "<unknown>",
+       static_cast<HRESULT>(0x80040999)},
+      {mapi::S_FALSE, &typeid(EViDuroException), "<unknown>", mapi::S_FALSE},
+  };
+  for (const GeneralCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Raised raised = Catch([&] { RaiseMapiError("TViDuroSessionImpl", "Logon", c.result); });
+    ASSERT_NE(raised.type, nullptr);
+    EXPECT_EQ(*raised.type, *c.type);
+    EXPECT_EQ(raised.message, General(c.text, c.result));
+    EXPECT_EQ(raised.code, c.code);
+  }
+}
+
+TEST(MapiErrors, CancelledProfileDialogIsTheSilentKind) {
+  try {
+    RaiseMapiError("TViDuroSessionImpl", "Logon", mapi::MAPI_E_USER_CANCEL);
+    FAIL() << "nothing raised";
+  } catch (const EViDuroAbort& abort) {
+    EXPECT_EQ(typeid(abort), typeid(EMAPI_USER_CANCEL));
+    EXPECT_EQ(std::string(abort.what()),
+              General("The user canceled the operation, typically by clicking the Cancel button "
+                      "in a dialog box.",
+                      -2147221229));
+    EXPECT_EQ(abort.ErrorCode(), mapi::MAPI_E_USER_CANCEL);
+  }
+  // Not an EViDuroException: handlers of the loud kind let it pass.
+  EXPECT_THROW(
+      try { RaiseMapiError("C", "O", mapi::MAPI_E_USER_CANCEL); } catch (const EViDuroException&){},
+      EMAPI_USER_CANCEL);
+}
+
+TEST(MapiErrors, SuccessRaisesNothing) {
+  EXPECT_NO_THROW(RaiseMapiError("C", "O", mapi::S_OK));
+  EXPECT_NO_THROW(RaiseInitializeError(mapi::S_OK));
+  EXPECT_NO_THROW(RaiseSimpleMapiError(mapi::SUCCESS_SUCCESS));
+}
+
+TEST(MapiErrors, OutOfMemoryIsCaughtAsBadAlloc) {
+  EXPECT_THROW(RaiseMapiError("C", "O", mapi::MAPI_E_NOT_ENOUGH_MEMORY), std::bad_alloc);
+}
+
+TEST(MapiErrors, InitializeErrorsOfTheLoader) {
+  const std::string prefix = "ZoZediRIRU failed!\r\n";
+  const std::vector<GeneralCase> cases = {
+      {mapi::MAPI_E_CALL_FAILED, &typeid(EMAPI_CALL_FAILED),
+       "There is no MAPI Client Library (like MS Outlook) installed, or it is not the default "
+       "MAPI client!",
+       mapi::MAPI_E_CALL_FAILED},
+      {mapi::MAPI_E_UNKNOWN_FLAGS, &typeid(EMAPI_UNKNOWN_FLAGS),
+       prefix + "The Caller passed an invalid parameter or flag.", mapi::MAPI_E_UNKNOWN_FLAGS},
+      {mapi::MAPI_E_INVALID_PARAMETER, &typeid(EMAPI_INVALID_PARAMETER),
+       prefix + "The Caller passed an invalid parameter or flag.", mapi::MAPI_E_INVALID_PARAMETER},
+      {mapi::MAPI_E_VERSION, &typeid(EMAPI_VERSION),
+       prefix +
+           "The version of OLE installed on the workstation is not compatible with this version "
+           "of MAPI.",
+       mapi::MAPI_E_VERSION},
+      {mapi::MAPI_E_NOT_INITIALIZED, &typeid(EMAPI_NOT_INITIALIZED),
+       prefix + "The profile provider has encountered an error.", mapi::MAPI_E_NOT_INITIALIZED},
+      // another code: the general error of the session component
+      {mapi::MAPI_E_NOT_FOUND, &typeid(EMAPI_NOT_FOUND),
+       "TViDuroSession.ZoZediRIRU has raised the following exception:\r\nThe requested object "
+       "does not exist. (-2147221233)",
+       mapi::MAPI_E_NOT_FOUND},
+  };
+  for (const GeneralCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Raised raised = Catch([&] { RaiseInitializeError(c.result); });
+    ASSERT_NE(raised.type, nullptr);
+    EXPECT_EQ(*raised.type, *c.type);
+    EXPECT_EQ(raised.message, c.text);
+    EXPECT_EQ(raised.code, c.code);
+  }
+}
+
+TEST(MapiErrors, SimpleMapiResults) {
+  const std::vector<GeneralCase> cases = {
+      {1, &typeid(EMAPI_USER_ABORT), "The user cancelled the action.", 1},
+      {2, &typeid(EMAPI_FAILURE), "One or more errors occurred while executing this action.", 2},
+      {3, &typeid(EMAPI_LOGON_FAILURE), "Failed to logon.", 3},
+      {4, &typeid(EMAPI_DISK_FULL),
+       "The action failed, because there is not enough free space on the disk.", 4},
+      {26, &typeid(EMAPI_NOT_SUPPORTED), "The action is not supported by Simple MAPI.", 26},
+      // 7 has no name, 27 is past the end
+      {7, &typeid(EViDuroException), "Unknown error", 7},
+      {27, &typeid(EViDuroException), "Unknown error", 27},
+  };
+  for (const GeneralCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Raised raised = Catch([&] { RaiseSimpleMapiError(static_cast<mapi::ULONG>(c.result)); });
+    ASSERT_NE(raised.type, nullptr);
+    EXPECT_EQ(*raised.type, *c.type);
+    EXPECT_EQ(raised.message, c.text);
+    EXPECT_EQ(raised.code, c.code);
+  }
+  // Every code from 4 to 25 that has a class gives a sentence of the same form.
+  for (mapi::ULONG code = 4; code <= 25; ++code) {
+    if (code == 7) {
+      continue;
+    }
+    const Raised raised = Catch([&] { RaiseSimpleMapiError(code); });
+    EXPECT_EQ(raised.message.rfind("The action failed, because ", 0), 0u) << code;
+    EXPECT_NE(*raised.type, typeid(EViDuroException)) << code;
+  }
+}
+
+TEST(MapiErrors, NotSupportedBySimpleMapi) {
+  const Raised raised =
+      Catch([] { RaiseNotSupportedBySimpleMapi("TViDuroSessionImpl", "GetFormMgr"); });
+  ASSERT_NE(raised.type, nullptr);
+  EXPECT_EQ(*raised.type, typeid(EMAPI_NOT_SUPPORTED));
+  EXPECT_EQ(raised.message, "TViDuroSessionImpl.GetFormMgr is not supported by Simple MAPI!");
+  EXPECT_EQ(raised.code, 26);
+}
+
+TEST(MapiErrors, ClassNamesForTheMessageSite) {
+  EXPECT_EQ(MapiErrorClassName(mapi::MAPI_E_NOT_FOUND), "EMAPI_NOT_FOUND");
+  EXPECT_EQ(MapiErrorClassName(mapi::MAPI_E_USER_CANCEL), "EMAPI_USER_CANCEL");
+  EXPECT_EQ(MapiErrorClassName(static_cast<HRESULT>(0x81002746)), "EMAPI_INVALID_PARAMETER");
+  EXPECT_EQ(MapiErrorClassName(static_cast<HRESULT>(0x80040999)), "EViDuroException");
+  EXPECT_EQ(MapiErrorCode(std::runtime_error("other")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qlx::outlook
