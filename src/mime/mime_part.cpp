@@ -187,8 +187,21 @@ std::string TMimePart::TransferDecoded() const {
   switch (m_encodingKind) {
     case TransferEncodingKind::QuotedPrintable:
       return DecodeQpText(m_bodyLines.JoinedWith("\r\n"));
-    case TransferEncodingKind::Base64:
-      return DecodeBase64Text(m_bodyLines.JoinedWith("\r\n"));
+    case TransferEncodingKind::Base64: {
+      // Line ends are outside the alphabet, so the lines decode as the joined body would.
+      std::size_t total = 0;
+      for (std::string_view line : m_bodyLines) {
+        total += line.size();
+      }
+      std::string bytes;
+      bytes.reserve(total / 4 * 3 + 3);
+      Base64Decoder decoder(bytes);
+      for (std::string_view line : m_bodyLines) {
+        decoder.Add(line);
+      }
+      decoder.Finish();
+      return bytes;
+    }
     case TransferEncodingKind::Uu:
     case TransferEncodingKind::Xx: {
       const bool uu = m_encodingKind == TransferEncodingKind::Uu;

@@ -98,18 +98,16 @@ std::string DecodeQpText(std::string_view text) {
   return out;
 }
 
-std::string DecodeBase64Text(std::string_view text) {
+void Base64Decoder::Add(std::string_view piece) {
   static const AlphabetIndex index = IndexAlphabet(kBase64Alphabet);
-  // At most three bytes for every four characters, plus two for a final partial group.
-  std::string out(text.size() / 4 * 3 + 2, '\0');
-  char* o = out.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = p + text.size();
-  std::uint32_t bits = 0;
-  int pending = 0;
+  // At most three bytes for every four characters, counting those still pending.
+  m_out.resize(m_used + (piece.size() + 4) / 4 * 3);
+  char* o = m_out.data() + m_used;
+  const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+  const auto* const end = p + piece.size();
   while (p < end) {
     // Whole groups of four alphabet characters are the common case: decode them at once.
-    if (pending == 0 && end - p >= 4) {
+    if (m_pending == 0 && end - p >= 4) {
       const int a = index[p[0]], b = index[p[1]], c = index[p[2]], d = index[p[3]];
       if ((a | b | c | d) >= 0) {
         const auto group = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
@@ -125,23 +123,37 @@ std::string DecodeBase64Text(std::string_view text) {
     if (value == kNotInAlphabet) {
       continue;
     }
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    if (++pending == 4) {
-      o[0] = static_cast<char>(bits >> 16);
-      o[1] = static_cast<char>(bits >> 8);
-      o[2] = static_cast<char>(bits);
+    m_bits = (m_bits << 6) | static_cast<std::uint32_t>(value);
+    if (++m_pending == 4) {
+      o[0] = static_cast<char>(m_bits >> 16);
+      o[1] = static_cast<char>(m_bits >> 8);
+      o[2] = static_cast<char>(m_bits);
       o += 3;
-      bits = 0;
-      pending = 0;
+      m_bits = 0;
+      m_pending = 0;
     }
   }
-  if (pending == 3) {
-    *o++ = static_cast<char>(bits >> 10);
-    *o++ = static_cast<char>(bits >> 2);
-  } else if (pending == 2) {
-    *o++ = static_cast<char>(bits >> 4);
+  m_used = static_cast<std::size_t>(o - m_out.data());
+  m_out.resize(m_used);
+}
+
+void Base64Decoder::Finish() {
+  if (m_pending == 3) {
+    m_out += static_cast<char>(m_bits >> 10);
+    m_out += static_cast<char>(m_bits >> 2);
+  } else if (m_pending == 2) {
+    m_out += static_cast<char>(m_bits >> 4);
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  m_used = m_out.size();
+  m_bits = 0;
+  m_pending = 0;
+}
+
+std::string DecodeBase64Text(std::string_view text) {
+  std::string out;
+  Base64Decoder decoder(out);
+  decoder.Add(text);
+  decoder.Finish();
   return out;
 }
 
