@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ TEST(PropValue, FindPropTakesTheFirstWithTheTag) {
   EXPECT_EQ(FindProp(row, PR_DISPLAY_NAME), nullptr);
 }
 
-// Counts its references; ends itself at zero like a provider's object.
+// Counts its references and reports reaching zero; the test owns the storage, so nothing
+// is freed while the pointer under test might still reach it.
 class Counted final : public IUnknown {
  public:
   explicit Counted(int& alive) : m_alive(alive) { ++m_alive; }
@@ -64,25 +66,24 @@ class Counted final : public IUnknown {
   }
   ULONG AddRef() override { return ++m_references; }
   ULONG Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) {
-      delete this;
+    if (--m_references == 0) {
+      --m_alive;
     }
-    return left;
+    return m_references;
   }
   ULONG References() const { return m_references; }
 
  private:
-  ~Counted() { --m_alive; }
   int& m_alive;
   ULONG m_references = 1;
 };
 
 TEST(ComPtr, HoldsExactlyOneReferencePerHolder) {
   int alive = 0;
+  std::deque<Counted> objects;
   {
     // An out parameter's reference is taken over, not added to.
-    ComPtr<Counted> first = ComPtr<Counted>::Attach(new Counted(alive));
+    ComPtr<Counted> first = ComPtr<Counted>::Attach(&objects.emplace_back(alive));
     EXPECT_EQ(first->References(), 1u);
     {
       ComPtr<Counted> copy = first;
@@ -95,8 +96,8 @@ TEST(ComPtr, HoldsExactlyOneReferencePerHolder) {
     // Receive drops the old object before the call fills the slot.
     Counted** slot = first.Receive();
     EXPECT_EQ(alive, 0);
-    *slot = new Counted(alive);
-    ComPtr<Counted> other = ComPtr<Counted>::Attach(new Counted(alive));
+    *slot = &objects.emplace_back(alive);
+    ComPtr<Counted> other = ComPtr<Counted>::Attach(&objects.emplace_back(alive));
     first = other;
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(other->References(), 2u);
