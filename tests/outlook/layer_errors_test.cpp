@@ -200,7 +200,7 @@ TEST(MapiErrors, ClassNamesForTheMessageSite) {
   EXPECT_EQ(MapiErrorClassName(mapi::MAPI_E_NOT_FOUND), "EMAPI_NOT_FOUND");
   EXPECT_EQ(MapiErrorClassName(mapi::MAPI_E_USER_CANCEL), "EMAPI_USER_CANCEL");
   EXPECT_EQ(MapiErrorClassName(static_cast<HRESULT>(0x81002746)), "EMAPI_INVALID_PARAMETER");
-  EXPECT_EQ(MapiErrorClassName(static_cast<HRESULT>(0x80040999)), "EViDuroException");
+  EXPECT_EQ(MapiErrorClassName(static_cast<HRESULT>(0x80040999)), "");
   EXPECT_EQ(MapiErrorCode(std::runtime_error("other")), std::nullopt);
 }
 

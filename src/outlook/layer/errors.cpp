@@ -274,7 +274,7 @@ std::string_view MapiErrorText(HRESULT result) {
 
 std::string_view MapiErrorClassName(HRESULT result) {
   const ErrorEntry* entry = Find(kGeneralErrors, Bits(result));
-  return entry != nullptr ? entry->className : "EViDuroException";
+  return entry != nullptr ? entry->className : std::string_view();
 }
 
 std::optional<std::int32_t> MapiErrorCode(const std::exception& error) {

@@ -75,7 +75,8 @@ void RaiseInitializeError(mapi::HRESULT result);
 
 // The text the general error names for `result` ("<unknown>" when no table has it).
 std::string_view MapiErrorText(mapi::HRESULT result);
-// The class the general error raises for `result`, e.g. "EMAPI_NOT_FOUND".
+// The class the general error raises for `result`, e.g. "EMAPI_NOT_FOUND"; empty for a code
+// in no table.
 std::string_view MapiErrorClassName(mapi::HRESULT result);
 
 // The error code of a MAPI-layer exception; nothing for any other exception.
