@@ -6,7 +6,7 @@ DEBUG := build/debug-asan
 FUZZ := build/fuzz
 SAMPLE := examples/welcome.qlxivl
 
-.PHONY: all deps build build-debug test test-release test-debug run fuzz bench format clean
+.PHONY: all deps build build-debug test test-release test-debug run fuzz pot bench format clean
 
 all: build
 
@@ -51,6 +51,10 @@ $(FUZZ)/build.ninja:
 
 fuzz: deps $(FUZZ)/build.ninja
 	ninja -C $(FUZZ) -j$(JOBS)
+
+# Regenerates po/default.pot from the windows' texts and merges it into every catalog.
+pot: build
+	ninja -C $(RELEASE) pot
 
 bench: build
 	bench/run-all $(RELEASE)

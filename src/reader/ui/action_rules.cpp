@@ -1,13 +1,15 @@
 #include "reader/ui/action_rules.h"
 
+#include "outlook/detect/mapi_support.h"
+
 namespace qlx::reader::ui {
 
 ActionEnabling ComputeActionEnabling(const ActionInputs& inputs) {
-  constexpr std::uint8_t kNone = 0;
-  constexpr std::uint8_t kExtended = 2;
+  const outlook::OutlookActionStates outlookActions = outlook::OutlookActionsEnabled(
+      static_cast<outlook::MapiSupportLevel>(inputs.mapiLevel), inputs.messageOpen);
   ActionEnabling e;
-  e.forwardMessage = inputs.mapiLevel != kNone && inputs.messageOpen;
-  e.saveInOutlookFolder = inputs.mapiLevel == kExtended && inputs.messageOpen;
+  e.forwardMessage = outlookActions.forwardMessage;
+  e.saveInOutlookFolder = outlookActions.saveInOutlookFolder;
   e.closeMessage = inputs.messageOpen;
   e.showHeader = inputs.readerPageShown;
   e.showSource = inputs.readerPageShown;

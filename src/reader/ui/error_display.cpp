@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "reader/ui/application_title.h"
+#include "reader/ui/i18n/file_error_text.h"
 
 namespace qlx::reader::ui {
 
@@ -29,6 +30,9 @@ QString CurrentExceptionMessage() {
     // The file layer's own text names the file.
     return QString::fromLocal8Bit(e.what());
   } catch (const std::exception& e) {
+    if (auto translated = TranslatedFileErrorMessage(e.what())) {
+      return *translated;
+    }
     return QString::fromLocal8Bit(e.what());
   } catch (...) {
     return QString();

@@ -27,6 +27,7 @@
 #include "reader/ui/error_display.h"
 #include "reader/ui/extension_icon.h"
 #include "reader/ui/header_panel.h"
+#include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/logo_page.h"
 #include "reader/ui/mapi_status.h"
 #include "reader/ui/preferred_font.h"
@@ -446,7 +447,7 @@ void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool ok) {
 }
 
 void TMailViewerForm::WebBrowserNavigationRefused() {
-  ShowTextMessage(QStringLiteral("For security reasons the navigation has been disabled."));
+  ShowTextMessage(LoadText(kNavigationDisabled));
 }
 
 int TMailViewerForm::SelectedAttachment() const {
