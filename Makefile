@@ -42,8 +42,8 @@ run: build
 	  echo "In the passphrase dialog choose reader@example.com and type the passphrase: inkvault"; \
 	  $(RELEASE)/src/app/inkvault-reader $(SAMPLE); \
 	else \
-	  echo "No display: showing $(SAMPLE) as reader@example.com (passphrase inkvault) with inkvault show."; \
-	  $(RELEASE)/src/cli/inkvault show $(SAMPLE) -a reader@example.com --passphrase-file <(printf 'inkvault'); \
+	  echo "No display: showing $(SAMPLE) with inkvault show."; \
+	  scripts/show-sample $(RELEASE) $(SAMPLE); \
 	fi
 
 $(FUZZ)/build.ninja:
