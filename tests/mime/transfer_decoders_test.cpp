@@ -3,110 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
+
+#include "../support/arrow_vectors.h"
 
 namespace qlx::mime {
 namespace {
 
-// Vector files: "[kind]" lines choose the decoder, then one vector per line:
-// "input" -> "expected", with the escapes \r \n \t \\ \" \xHH. "#" starts a comment line.
-struct Vector {
-  std::string file;
-  int line = 0;
-  std::string kind;
-  std::string input;
-  std::string expected;
-};
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// Reads one quoted string starting at `at` (the opening quote); advances `at` past it.
-bool ReadQuoted(const std::string& text, std::size_t& at, std::string& out) {
-  if (at >= text.size() || text[at] != '"')
-    return false;
-  out.clear();
-  for (++at; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '"') {
-      ++at;
-      return true;
-    }
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (++at >= text.size())
-      return false;
-    switch (text[at]) {
-      case 'r':
-        out += '\r';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case '\\':
-        out += '\\';
-        break;
-      case '"':
-        out += '"';
-        break;
-      case 'x': {
-        if (at + 2 >= text.size())
-          return false;
-        const int high = HexDigit(text[at + 1]);
-        const int low = HexDigit(text[at + 2]);
-        if (high < 0 || low < 0)
-          return false;
-        out += static_cast<char>(high * 16 + low);
-        at += 2;
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  return false;
-}
-
-std::vector<Vector> ReadVectors(const std::filesystem::path& path) {
-  std::vector<Vector> vectors;
-  std::ifstream in(path);
-  EXPECT_TRUE(in) << path;
-  std::string kind;
-  std::string text;
-  for (int number = 1; std::getline(in, text); ++number) {
-    if (text.empty() || text[0] == '#')
-      continue;
-    if (text[0] == '[') {
-      kind = text.substr(1, text.find(']') - 1);
-      continue;
-    }
-    Vector v{path.filename().string(), number, kind, {}, {}};
-    std::size_t at = 0;
-    const bool ok = ReadQuoted(text, at, v.input) && text.compare(at, 4, " -> ") == 0 &&
-                    (at += 4, ReadQuoted(text, at, v.expected)) && at == text.size();
-    EXPECT_TRUE(ok) << path << ":" << number << ": malformed vector";
-    if (ok)
-      vectors.push_back(v);
-  }
-  return vectors;
-}
-
+// Vector files: the section names the decoder.
 TEST(TransferDecoders, KnownAnswers) {
   const std::map<std::string, std::function<std::string(const std::string&)>> decoders = {
       {"qp", [](const std::string& s) { return DecodeQpText(s); }},
@@ -119,10 +25,10 @@ TEST(TransferDecoders, KnownAnswers) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".vec")
       continue;
-    for (const Vector& v : ReadVectors(entry.path())) {
-      SCOPED_TRACE(v.file + ":" + std::to_string(v.line));
-      const auto decoder = decoders.find(v.kind);
-      ASSERT_NE(decoder, decoders.end()) << "unknown kind " << v.kind;
+    for (const auto& v : qlx::testing::ReadArrowVectors(entry.path())) {
+      SCOPED_TRACE(v.where);
+      const auto decoder = decoders.find(v.section);
+      ASSERT_NE(decoder, decoders.end()) << "unknown kind " << v.section;
       EXPECT_EQ(decoder->second(v.input), v.expected);
       ++count;
     }
