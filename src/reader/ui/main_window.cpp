@@ -49,7 +49,7 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kSplitterWidth = 3;
 constexpr int kAttachmentDesignHeight = 26;
 
-struct ActionSpec {
+struct ActionEntry {
   const char* name;
   const char* category;
   const char* caption;
@@ -57,7 +57,7 @@ struct ActionSpec {
   int icon;
 };
 
-const ActionSpec kActions[] = {
+const ActionEntry kActions[] = {
     {"actOpenMessage", "File", "Open...", "Open encrypted message", kIconOpen},
     {"actForwardMessage", "File", "Forward message", "Forward message", kIconForward},
     {"actSaveInOutlookFolder", "File", "Save in Outlook folder", "Save message in outlook folder",
@@ -122,15 +122,15 @@ void TMailViewerForm::FormCreate() {
 }
 
 void TMailViewerForm::BuildActions() {
-  for (const ActionSpec& spec : kActions) {
-    auto* action = new QAction(QString::fromLatin1(spec.caption), this);
-    action->setObjectName(QString::fromLatin1(spec.name));
-    action->setProperty("category", QString::fromLatin1(spec.category));
-    if (spec.hint != nullptr) {
-      action->setToolTip(QString::fromLatin1(spec.hint));
+  for (const ActionEntry& entry : kActions) {
+    auto* action = new QAction(QString::fromLatin1(entry.caption), this);
+    action->setObjectName(QString::fromLatin1(entry.name));
+    action->setProperty("category", QString::fromLatin1(entry.category));
+    if (entry.hint != nullptr) {
+      action->setToolTip(QString::fromLatin1(entry.hint));
     }
-    if (spec.icon >= 0) {
-      action->setIcon(ActionIcon(spec.icon));
+    if (entry.icon >= 0) {
+      action->setIcon(ActionIcon(entry.icon));
     }
     action->setIconVisibleInMenu(true);
   }
