@@ -105,6 +105,16 @@ void JsonWriter::Bool(bool value) {
   m_text += value ? "true" : "false";
 }
 
+void JsonWriter::StringField(std::string_view name, std::string_view bytes) {
+  Key(name);
+  String(bytes);
+}
+
+void JsonWriter::NumberField(std::string_view name, std::int64_t value) {
+  Key(name);
+  Number(value);
+}
+
 void JsonWriter::Null() {
   BeforeValue();
   m_text += "null";

@@ -20,6 +20,10 @@ class JsonWriter {
   void Bool(bool value);
   void Null();
 
+  // A key with its value, inside an object.
+  void StringField(std::string_view name, std::string_view bytes);
+  void NumberField(std::string_view name, std::int64_t value);
+
   // The document followed by a line end.
   std::string Text() const { return m_text + "\n"; }
 

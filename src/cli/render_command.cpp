@@ -20,8 +20,7 @@ std::string RenderJson(reader::MessageController& controller) {
   JsonWriter json;
   json.BeginObject();
   auto label = [&json](const char* key, const std::u16string& value) {
-    json.Key(key);
-    json.String(platform::Utf16ToUtf8(value));
+    json.StringField(key, platform::Utf16ToUtf8(value));
   };
   label("subject", view.subject);
   label("from", view.from);
@@ -34,18 +33,15 @@ std::string RenderJson(reader::MessageController& controller) {
     json.Null();
   label("to", view.to);
   label("cc", view.cc);
-  json.Key("body_file");
-  json.String(reader::BodyFileName(document));
+  json.StringField("body_file", reader::BodyFileName(document));
   json.Key("unicode_body");
   json.Bool(document.UnicodeBody);
   json.Key("inline");
   json.BeginArray();
   for (const auto& entry : document.InlineMap) {
     json.BeginObject();
-    json.Key("id");
-    json.String(entry.Name);
-    json.Key("file");
-    json.String(entry.Value);
+    json.StringField("id", entry.Name);
+    json.StringField("file", entry.Value);
     json.EndObject();
   }
   json.EndArray();
@@ -54,12 +50,9 @@ std::string RenderJson(reader::MessageController& controller) {
   for (const auto& entry : document.Attachments) {
     const std::string content = reader::AttachmentContent(*entry.Part);
     json.BeginObject();
-    json.Key("name");
-    json.String(entry.FileName);
-    json.Key("size");
-    json.Number(static_cast<std::int64_t>(content.size()));
-    json.Key("sha256");
-    json.String(Sha256Hex(content));
+    json.StringField("name", entry.FileName);
+    json.NumberField("size", static_cast<std::int64_t>(content.size()));
+    json.StringField("sha256", Sha256Hex(content));
     json.EndObject();
   }
   json.EndArray();
