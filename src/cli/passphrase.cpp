@@ -8,6 +8,7 @@
 #include "platform/file_error.h"
 #include "platform/terminal.h"
 #include "platform/utf.h"
+#include "reader/core/conversions.h"
 
 namespace qlx::cli {
 namespace {
@@ -20,22 +21,11 @@ void DropOneNewline(std::string& text) {
 }  // namespace
 
 std::string PassphraseFieldBytes(const std::string& typed) {
-  std::string out;
-  out.reserve(typed.size() + 8);
-  for (std::size_t i = 0; i < typed.size();) {
-    char32_t cp = 0;
-    const std::size_t length = platform::DecodeUtf8(typed, i, cp);
-    if (length == 0)
-      return typed;
-    if (cp >= 0x10000) {
-      platform::AppendUtf8(out, 0xD800 + ((cp - 0x10000) >> 10));
-      platform::AppendUtf8(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      platform::AppendUtf8(out, cp);
-    }
-    i += length;
-  }
-  return out;
+  const std::u16string units = platform::Utf8ToUtf16(typed);
+  // Text that does not survive the round trip is not UTF-8.
+  if (platform::Utf16ToUtf8(units) != typed)
+    return typed;
+  return reader::WideToUtf8(units);
 }
 
 std::string ReadPassphrase(const CommandLine& line) {
