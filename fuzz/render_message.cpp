@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "mime/html_text.h"
 #include "mime/message.h"
 #include "reader/core/attachments.h"
-#include "reader/core/html_text.h"
 #include "reader/core/render.h"
 
 namespace {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckDirectory(workDir, nullptr);
   CheckDirectory(base, "vwuser");
   const std::string html = document.HtmlLines.JoinedWith("\n");
-  qlx::reader::HtmlToText(html);
-  qlx::reader::HtmlDeclaredCharset(html);
+  qlx::mime::HtmlToText(html);
+  qlx::mime::HtmlDeclaredCharset(html);
   return 0;
 }

@@ -4,9 +4,8 @@
 #include "cli/commands.h"
 #include "cli/message_source.h"
 #include "mime/charsets.h"
-#include "mime/mime_part_html.h"
+#include "mime/html_text.h"
 #include "reader/core/conversions.h"
-#include "reader/core/html_text.h"
 #include "reader/core/message_controller.h"
 
 namespace qlx::cli {
@@ -16,15 +15,6 @@ namespace {
 std::string ForTerminal(const std::string& utf8) {
   const mime::CharsetId system = mime::SystemCharset();
   return system == mime::kCharsetUtf8 ? utf8 : mime::ConvertText(utf8, mime::kCharsetUtf8, system);
-}
-
-// The HTML body as UTF-8: it was converted into UTF-8 unless it declares its own charset.
-std::string HtmlAsUtf8(const std::string& html) {
-  if (!mime::detail::HtmlDeclaresCharset(html))
-    return html;
-  const std::optional<std::string> name = reader::HtmlDeclaredCharset(html);
-  const mime::CharsetId charset = name ? mime::CharsetFromName(*name) : mime::kCharsetUtf8;
-  return mime::ConvertText(html, charset, mime::kCharsetUtf8);
 }
 
 std::string ShowText(const reader::ViewerDocument& document, const reader::MessageView& view) {
@@ -52,7 +42,7 @@ std::string ShowText(const reader::ViewerDocument& document, const reader::Messa
   if (!document.TextLines.empty()) {
     body = document.TextLines.JoinedWith("\n");
   } else if (!document.HtmlLines.empty()) {
-    body = reader::HtmlToText(HtmlAsUtf8(document.HtmlLines.JoinedWith("\n")));
+    body = mime::HtmlToText(mime::HtmlAsUtf8(document.HtmlLines.JoinedWith("\n")));
     if (!body.empty())
       body += "\n";
   }

@@ -1,8 +1,8 @@
-#include "reader/core/html_text.h"
+#include "mime/html_text.h"
 
 #include <gtest/gtest.h>
 
-namespace qlx::reader {
+namespace qlx::mime {
 namespace {
 
 TEST(HtmlToText, RendersBlocksEntitiesAndDropsWhatIsNotText) {
@@ -56,4 +56,4 @@ TEST(HtmlDeclaredCharset, FindsTheCharsetOfAMetaTagInTheHead) {
 }
 
 }  // namespace
-}  // namespace qlx::reader
+}  // namespace qlx::mime

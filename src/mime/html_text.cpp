@@ -1,13 +1,15 @@
-#include "reader/core/html_text.h"
+#include "mime/html_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
 
+#include "mime/charsets.h"
+#include "mime/mime_part_html.h"
 #include "platform/utf.h"
 
-namespace qlx::reader {
+namespace qlx::mime {
 namespace {
 
 char LowerAscii(char c) {
@@ -286,4 +288,12 @@ std::optional<std::string> HtmlDeclaredCharset(std::string_view html) {
   return std::nullopt;
 }
 
-}  // namespace qlx::reader
+std::string HtmlAsUtf8(const std::string& html) {
+  if (!detail::HtmlDeclaresCharset(html))
+    return html;
+  const std::optional<std::string> name = HtmlDeclaredCharset(html);
+  const CharsetId charset = name ? CharsetFromName(*name) : kCharsetUtf8;
+  return ConvertText(html, charset, kCharsetUtf8);
+}
+
+}  // namespace qlx::mime

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace qlx::reader {
+namespace qlx::mime {
 
 /// The text of UTF-8 HTML as UTF-8 lines joined with "\n": block elements (p, div, br, li,
 /// tr, headings, ...) start new lines, list items get "- ", runs of white space collapse
@@ -18,4 +18,8 @@ std::string HtmlToText(std::string_view html);
 /// charset= of http-equiv Content-Type or of <meta charset>), or nothing.
 std::optional<std::string> HtmlDeclaredCharset(std::string_view html);
 
-}  // namespace qlx::reader
+/// A rendered HTML body as UTF-8: the reader converts a body into UTF-8 unless it declares
+/// its own charset, in which case its bytes are still in that charset.
+std::string HtmlAsUtf8(const std::string& html);
+
+}  // namespace qlx::mime
