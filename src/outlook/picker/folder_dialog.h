@@ -4,6 +4,7 @@
 // of one of them; Execute returns the folder the user picked.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace qlx::outlook {
 
+class TViDuroFolderForm;
 class TViDuroMsgStore;
 class TViDuroSession;
 
@@ -46,8 +48,18 @@ struct TFolderInfo {
   std::u16string folderName;
 };
 
+inline constexpr const char* kNoSessionAssigned = "There is no MAPI Session component assigned!";
+inline constexpr const char* kSessionNotActive = "The assigned MAPI Session is not active!";
+inline constexpr const char* kExtendedMapiRequired =
+    "The MAPI Folder Dialog requires Extended MAPI!";
+
+// The dialog's window is made with the component and lives as long as it, as a child of the
+// owner: translating the owner's window translates the dialog's texts and Caption too.
 class TViDuroFolderDialog : public QObject {
   Q_OBJECT
+  Q_PROPERTY(QString Caption MEMBER Caption)
+  Q_PROPERTY(bool AllowSelectMsgStore MEMBER AllowSelectMsgStore)
+  Q_PROPERTY(int DisplayFolderTypes MEMBER DisplayFolderTypes)
 
  public:
   using ValidStoreEvent =
@@ -60,22 +72,30 @@ class TViDuroFolderDialog : public QObject {
   QString Caption = QStringLiteral("Select a folder..");
   bool AllowSelectMsgStore = true;
   int DisplayFolderTypes = kAllFolderTypes;
+  // Called for every store of the session with whether it would be offered; the handler's
+  // answer decides.
   ValidStoreEvent OnIsValidMessageStore;
   TViDuroSession* MapiSession = nullptr;
 
   // In: the store to preselect.
   mapi::EntryId MsgStoreID;
-  // Out, set when Execute returns true.
+  // Out, set when Execute returns true. FolderID is also in: its folder is selected at first.
   mapi::EntryId FolderID;
   std::u16string FolderName;
   mapi::EntryId SelectedMsgStoreID;
   std::u16string MsgStoreName;
 
-  // Shows the dialog modally; true when the user confirmed with OK.
+  // Shows the dialog modally; true when the user confirmed with OK. The refusals raise plain
+  // errors; MAPI failures while building the tree raise the layer's errors, also when the user
+  // picked another store (the dialog then closes).
   bool Execute();
+
+  // The dialog's window, for tests and translation.
+  TViDuroFolderForm* Form() const { return m_form; }
 
  private:
   QWidget* m_owner;
+  QPointer<TViDuroFolderForm> m_form;
 };
 
 }  // namespace qlx::outlook
