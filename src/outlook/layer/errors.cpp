@@ -252,6 +252,17 @@ void RaiseNotSupportedBySimpleMapi(std::string_view className, std::string_view 
   throw EMAPI_NOT_SUPPORTED(message, static_cast<std::int32_t>(mapi::MAPI_E_NOT_SUPPORTED));
 }
 
+void RaiseViDuroError(const std::string& message) {
+  throw EViDuroException(message, mapi::E_FAIL);
+}
+
+void RaiseNotActive(std::string_view operation, std::string_view className) {
+  std::string message = "The action ";
+  message.append(operation).append(" can not be performed when ").append(className);
+  message.append(" is not active!");
+  RaiseViDuroError(message);
+}
+
 void RaiseInitializeError(HRESULT result) {
   if (result == mapi::S_OK) {
     return;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "outlook/mapi/hresult.h"
+#include "platform/abort.h"
 
 namespace qlx::outlook {
 
@@ -25,10 +26,10 @@ class EViDuroException : public std::runtime_error {
 };
 
 // The silent kind: the top level shows nothing for it.
-class EViDuroAbort : public std::runtime_error {
+class EViDuroAbort : public platform::EAbort {
  public:
   EViDuroAbort(const std::string& message, std::int32_t errorCode)
-      : std::runtime_error(message), m_errorCode(errorCode) {}
+      : platform::EAbort(message), m_errorCode(errorCode) {}
   std::int32_t ErrorCode() const { return m_errorCode; }
 
  private:
@@ -72,6 +73,21 @@ void RaiseSimpleMapiError(mapi::ULONG result);
 
 // Raises the loader's error for a failing MAPIInitialize; S_OK raises nothing.
 void RaiseInitializeError(mapi::HRESULT result);
+
+// E "C.O failed!\r\nDETAIL" with `code`: the texts an operation gives for particular results.
+template <typename E>
+[[noreturn]] void RaiseOperationFailed(std::string_view className, std::string_view operation,
+                                       std::string_view detail, mapi::HRESULT code) {
+  std::string message;
+  message.append(className).append(".").append(operation).append(" failed!\r\n").append(detail);
+  throw E(message, code);
+}
+
+// EViDuroException with one of the layer's own texts; its code is E_FAIL.
+[[noreturn]] void RaiseViDuroError(const std::string& message);
+
+// EViDuroException "The action O can not be performed when C is not active!".
+[[noreturn]] void RaiseNotActive(std::string_view operation, std::string_view className);
 
 // The text the general error names for `result` ("<unknown>" when no table has it).
 std::string_view MapiErrorText(mapi::HRESULT result);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outlook/mapi/objects.h"
@@ -18,6 +19,17 @@ class TViDuroPropItem;
 
 // Access codes of the open operations.
 enum TViDuroAccess { acReadOnly = 0, acReadWrite = 1, acBestAccess = 2 };
+
+// Empties `pointer` without releasing its reference: for interfaces of a provider library that
+// is no longer loaded, whose code must not be called.
+template <typename T>
+void AbandonInterface(mapi::ComPtr<T>& pointer) {
+  union Abandoned {
+    explicit Abandoned(mapi::ComPtr<T>&& kept) : held(std::move(kept)) {}
+    ~Abandoned() {}
+    mapi::ComPtr<T> held;
+  } abandoned(std::move(pointer));
+}
 
 class TViDuroObject : public std::enable_shared_from_this<TViDuroObject> {
  public:
@@ -43,7 +55,20 @@ class TViDuroObject : public std::enable_shared_from_this<TViDuroObject> {
  protected:
   TViDuroObject(std::shared_ptr<TViDuroSessionImpl> session, std::shared_ptr<TViDuroObject> owner);
 
+  // Drops one interface pointer for ReleaseMapi. Once the provider library is unloaded its
+  // objects' code is gone, so the reference is abandoned instead of released.
+  template <typename T>
+  void DropInterface(mapi::ComPtr<T>& pointer) const {
+    if (LibraryLoaded()) {
+      pointer.Reset();
+    } else {
+      AbandonInterface(pointer);
+    }
+  }
+
  private:
+  bool LibraryLoaded() const;
+
   std::shared_ptr<TViDuroSessionImpl> m_session;
   std::shared_ptr<TViDuroObject> m_owner;
   bool m_alive = true;
@@ -76,9 +101,14 @@ class TViDuroPropObject : public TViDuroObject {
   TViDuroPropObject(std::shared_ptr<TViDuroSessionImpl> session,
                     std::shared_ptr<TViDuroObject> owner, mapi::ComPtr<mapi::IMAPIProp> prop);
 
+  // A value the object carries without a MAPI interface (the Simple MAPI store's name);
+  // ReadProp answers with it when there is no interface to ask.
+  void SetLocalProp(mapi::PropValue value);
+
  private:
   mapi::ComPtr<mapi::IMAPIProp> m_prop;
   std::vector<std::shared_ptr<TViDuroPropItem>> m_items;
+  mapi::PropRow m_localProps;
 };
 
 }  // namespace qlx::outlook

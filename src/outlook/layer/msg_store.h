@@ -3,7 +3,10 @@
 // A message store: its special folders by type, and folders by entry id.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "outlook/layer/mapi_object.h"
 
@@ -67,8 +70,17 @@ class TViDuroMsgStore : public TViDuroPropObject {
   void ReleaseMapi() override;
 
  private:
+  mapi::EntryId InboxId() const;
+  // Opens the folder with IMsgStore::OpenEntry, its failures raised with this store's texts.
+  mapi::ComPtr<mapi::IMAPIFolder> OpenFolderInterface(const mapi::EntryId& folderId,
+                                                      TViDuroAccess access) const;
+  // Values of the Inbox's properties `tags`, empty ids where it has none.
+  std::vector<mapi::EntryId> InboxFolderIds(const std::vector<mapi::PropTag>& tags) const;
+
   mapi::ComPtr<mapi::IMsgStore> m_store;
   mapi::EntryId m_entryId;
+  // The special folders' ids by type, read once for FolderTypeOf.
+  mutable std::optional<std::vector<std::pair<int, mapi::EntryId>>> m_specialFolders;
 };
 
 }  // namespace qlx::outlook

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outlook/layer/logon_info.h"
@@ -18,6 +20,7 @@ namespace qlx::outlook {
 
 class IViDuroMessage;
 class TViDuroFormMgr;
+class TViDuroField;
 class TViDuroMsgStore;
 class TViDuroSession;
 
@@ -59,16 +62,38 @@ class TViDuroSessionImpl : public std::enable_shared_from_this<TViDuroSessionImp
 
   // Every wrapped object registers itself, so logoff can release it.
   void Track(const std::shared_ptr<TViDuroObject>& object);
+  // A new wrapped object of this session, registered with it.
+  template <typename T, typename... Args>
+  std::shared_ptr<T> MakeTracked(Args&&... args) {
+    auto object = std::make_shared<T>(shared_from_this(), std::forward<Args>(args)...);
+    Track(object);
+    return object;
+  }
+
+  // EViDuroException "The action O can not be performed when TViDuroSessionImpl is not
+  // active!" unless logged on.
+  void RequireActive(std::string_view operation) const;
 
  private:
   class AdviseSink;
 
+  void LogonExtended(const std::string& profile, const std::string& password, mapi::ULONG flags);
+  void LogonSimple(const std::string& profile, const std::string& password, mapi::ULONG flags);
+  // Releases every object handed out, newest first.
+  void ReleaseObjects();
+  // The entry id of the first row of the stores table whose `column` matches; empty when
+  // none does.
+  mapi::EntryId FindStore(mapi::PropTag column,
+                          const std::function<bool(const TViDuroField&)>& match);
+
   TViDuroSession& m_component;
   MapiLibrary& m_library;
   mapi::ComPtr<mapi::IMAPISession> m_session;
+  mapi::ComPtr<mapi::IMAPIAdviseSink> m_sink;
   mapi::LHANDLE m_simpleHandle = 0;
   mapi::ULONG m_connection = 0;
   bool m_active = false;
+  bool m_extended = false;
   std::vector<std::weak_ptr<TViDuroObject>> m_objects;
 };
 

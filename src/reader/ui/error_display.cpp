@@ -26,6 +26,8 @@ void ShowErrorMessage(QWidget* parent, const QString& message) {
 QString CurrentExceptionMessage() {
   try {
     throw;
+  } catch (const platform::EAbort&) {
+    return QString();
   } catch (const std::filesystem::filesystem_error& e) {
     // The file layer's own text names the file.
     return QString::fromLocal8Bit(e.what());

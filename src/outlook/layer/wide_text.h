@@ -1,0 +1,20 @@
+#pragma once
+
+// UTF-16 text to and from the 8-bit texts MAPI properties carry (PT_STRING8), in a given
+// character set.
+
+#include <string>
+#include <string_view>
+
+#include "mime/charsets.h"
+
+namespace qlx::outlook {
+
+// Characters the character set cannot hold are replaced.
+std::string WideToCharset(std::u16string_view text, mime::CharsetId charset);
+std::u16string CharsetToWide(std::string_view text, mime::CharsetId charset);
+
+// Without blanks and control characters at both ends.
+std::u16string TrimWide(std::u16string_view text);
+
+}  // namespace qlx::outlook
