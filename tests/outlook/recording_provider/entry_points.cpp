@@ -3,36 +3,36 @@
 
 #include "outlook/mapi/entry_points.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "call_text.h"
+#include "form.h"
+#include "message.h"
 #include "recorder.h"
-#include "recording_session.h"
+#include "session.h"
+#include "stream.h"
 
 namespace {
 
 using qlx::outlook::testing::Recorder;
 namespace mapi = qlx::outlook::mapi;
+namespace testing = qlx::outlook::testing;
+namespace text = qlx::outlook::testing::text;
 
 Recorder& TheRecorder() {
   static Recorder recorder;
   return recorder;
 }
 
-std::string Hex(mapi::ULONG value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
-
-mapi::HRESULT Answer(const std::string& name, const std::string& arguments) {
+// Records "name(arguments)" and gives the injected result, if any.
+std::optional<mapi::HRESULT> Record(const std::string& name, const std::string& arguments) {
   TheRecorder().calls.push_back(name + "(" + arguments + ")");
-  return TheRecorder().ResultOf(name);
+  return TheRecorder().TakeResult(name);
 }
 
-[[maybe_unused]] std::string Text(const char* text) {
-  return text == nullptr ? "null" : "'" + std::string(text) + "'";
+[[maybe_unused]] std::string Text(const char* value) {
+  return value == nullptr ? "null" : text::Quoted(value);
 }
 
 }  // namespace
@@ -44,12 +44,14 @@ __attribute__((visibility("default"))) Recorder* RecordingProviderRecorder() {
 }
 
 __attribute__((visibility("default"))) mapi::HRESULT MAPIInitialize(mapi::MAPIINIT_0* init) {
-  return Answer("MAPIInitialize",
-                init == nullptr ? "null" : Hex(init->ulVersion) + "," + Hex(init->ulFlags));
+  return Record("MAPIInitialize", init == nullptr ? "null"
+                                                  : text::Join({text::Hex(init->ulVersion),
+                                                                text::Hex(init->ulFlags)}))
+      .value_or(mapi::S_OK);
 }
 
 __attribute__((visibility("default"))) void MAPIUninitialize() {
-  Answer("MAPIUninitialize", "");
+  Record("MAPIUninitialize", "");
 }
 
 #ifndef QLX_PARTIAL_PROVIDER
@@ -59,12 +61,15 @@ __attribute__((visibility("default"))) mapi::HRESULT MAPILogonEx(mapi::UiParam u
                                                                  const char* password,
                                                                  mapi::ULONG flags,
                                                                  mapi::IMAPISession** session) {
-  const mapi::HRESULT result =
-      Answer("MAPILogonEx", std::to_string(uiParam) + "," + Text(profileName) + "," +
-                                Text(password) + "," + Hex(flags));
-  *session =
-      mapi::Failed(result) ? nullptr : new qlx::outlook::testing::RecordingSession(TheRecorder());
-  return result;
+  *session = nullptr;
+  const auto injected = Record(
+      "MAPILogonEx",
+      text::Join({std::to_string(uiParam), Text(profileName), Text(password), text::Hex(flags)}));
+  if (injected && mapi::Failed(*injected)) {
+    return *injected;
+  }
+  *session = new testing::Session(TheRecorder());
+  return injected.value_or(mapi::S_OK);
 }
 
 __attribute__((visibility("default"))) mapi::HRESULT MAPIAllocateBuffer(mapi::ULONG size,
@@ -79,21 +84,47 @@ __attribute__((visibility("default"))) mapi::ULONG MAPIFreeBuffer(void* buffer) 
 }
 
 __attribute__((visibility("default"))) mapi::HRESULT MAPIOpenFormMgr(
-    mapi::IMAPISession*, mapi::IMAPIFormMgr** formManager) {
+    mapi::IMAPISession* session, mapi::IMAPIFormMgr** formManager) {
   *formManager = nullptr;
-  return Answer("MAPIOpenFormMgr", "");
+  const auto injected = Record("MAPIOpenFormMgr", testing::DescribeObject(session));
+  if (injected && mapi::Failed(*injected)) {
+    return *injected;
+  }
+  *formManager = new testing::FormManager(TheRecorder());
+  return injected.value_or(mapi::S_OK);
 }
 
+// The stream handed out collects the RTF as given and passes it on to `compressed` (when that
+// is one of our property streams) on its Commit.
 __attribute__((visibility("default"))) mapi::HRESULT WrapCompressedRTFStream(
-    mapi::IStream*, mapi::ULONG flags, mapi::IStream** uncompressed) {
+    mapi::IStream* compressed, mapi::ULONG flags, mapi::IStream** uncompressed) {
   *uncompressed = nullptr;
-  return Answer("WrapCompressedRTFStream", Hex(flags));
+  const auto injected = Record("WrapCompressedRTFStream",
+                               text::Join({testing::DescribeObject(compressed), text::Hex(flags)}));
+  if (injected && mapi::Failed(*injected)) {
+    return *injected;
+  }
+  *uncompressed =
+      new testing::Stream(TheRecorder(), dynamic_cast<testing::Stream*>(compressed), flags);
+  return injected.value_or(mapi::S_OK);
 }
 
-__attribute__((visibility("default"))) mapi::HRESULT RTFSync(mapi::IMessage*, mapi::ULONG flags,
+// Changes nothing; the "updated" answer comes from Recorder::rtfSyncUpdates.
+__attribute__((visibility("default"))) mapi::HRESULT RTFSync(mapi::IMessage* message,
+                                                             mapi::ULONG flags,
                                                              std::int32_t* messageUpdated) {
   *messageUpdated = 0;
-  return Answer("RTFSync", Hex(flags));
+  const auto injected =
+      Record("RTFSync", text::Join({testing::DescribeObject(message), text::Hex(flags)}));
+  if (injected && mapi::Failed(*injected)) {
+    return *injected;
+  }
+  std::deque<bool>& updates = TheRecorder().rtfSyncUpdates;
+  if (!updates.empty()) {
+    *messageUpdated = updates.front() ? 1 : 0;
+    updates.pop_front();
+  }
+  return injected.value_or(mapi::S_OK);
 }
 
 __attribute__((visibility("default"))) mapi::ULONG MAPILogon(
@@ -101,8 +132,9 @@ __attribute__((visibility("default"))) mapi::ULONG MAPILogon(
     mapi::ULONG reserved, mapi::LHANDLE* session) {
   *session = 1;
   return static_cast<mapi::ULONG>(
-      Answer("MAPILogon", std::to_string(uiParam) + "," + Text(profileName) + "," + Text(password) +
-                              "," + Hex(flags) + "," + std::to_string(reserved)));
+      Record("MAPILogon", text::Join({std::to_string(uiParam), Text(profileName), Text(password),
+                                      text::Hex(flags), std::to_string(reserved)}))
+          .value_or(0));
 }
 
 __attribute__((visibility("default"))) mapi::ULONG MAPILogoff(mapi::LHANDLE session,
@@ -110,8 +142,9 @@ __attribute__((visibility("default"))) mapi::ULONG MAPILogoff(mapi::LHANDLE sess
                                                               mapi::ULONG flags,
                                                               mapi::ULONG reserved) {
   return static_cast<mapi::ULONG>(
-      Answer("MAPILogoff", std::to_string(session) + "," + std::to_string(uiParam) + "," +
-                               Hex(flags) + "," + std::to_string(reserved)));
+      Record("MAPILogoff", text::Join({std::to_string(session), std::to_string(uiParam),
+                                       text::Hex(flags), std::to_string(reserved)}))
+          .value_or(0));
 }
 
 #endif

@@ -1,0 +1,58 @@
+#include "prop_object.h"
+
+namespace qlx::outlook::testing {
+
+void WriteProps(const Recorder& recorder, mapi::PropRow& props, const mapi::PropRow& values,
+                std::vector<mapi::PropProblem>* problems) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto problem = recorder.propProblems.find(values[i].tag);
+    if (problem == recorder.propProblems.end()) {
+      PutValue(props, values[i]);
+    } else if (problems != nullptr) {
+      problems->push_back({static_cast<mapi::ULONG>(i), values[i].tag, problem->second});
+    }
+  }
+}
+
+void RemoveProps(mapi::PropRow& props, const std::vector<mapi::PropTag>& tags) {
+  for (mapi::PropTag tag : tags) {
+    std::erase_if(props, [tag](const mapi::PropValue& value) {
+      return mapi::PropId(value.tag) == mapi::PropId(tag);
+    });
+  }
+}
+
+mapi::HRESULT NamedIds(Recorder& recorder, const std::vector<mapi::MapiName>& names,
+                       mapi::ULONG flags, std::vector<mapi::PropTag>& tags) {
+  mapi::HRESULT result = mapi::S_OK;
+  for (const mapi::MapiName& name : names) {
+    const NamedProp* known = nullptr;
+    for (const NamedProp& named : recorder.namedProps) {
+      if (named.propertySet == name.propertySet && named.name == name.name) {
+        known = &named;
+      }
+    }
+    if (known == nullptr && (flags & mapi::MAPI_CREATE) != 0) {
+      const auto id = static_cast<std::uint16_t>(0x8000 + recorder.namedProps.size());
+      recorder.namedProps.push_back({name.propertySet, name.name, id});
+      known = &recorder.namedProps.back();
+    }
+    if (known == nullptr) {
+      tags.push_back(mapi::MakePropTag(mapi::PT_ERROR, 0));
+      result = mapi::MAPI_W_ERRORS_RETURNED;
+    } else {
+      tags.push_back(mapi::MakePropTag(mapi::PT_UNSPECIFIED, known->id));
+    }
+  }
+  return result;
+}
+
+std::string NamesText(const std::vector<mapi::MapiName>& names) {
+  std::string out = "[";
+  for (const mapi::MapiName& name : names) {
+    out += (out.size() > 1 ? "," : "") + text::Name(name);
+  }
+  return out + "]";
+}
+
+}  // namespace qlx::outlook::testing
