@@ -35,6 +35,10 @@ TViDuroFolderDialog::~TViDuroFolderDialog() {
   delete m_form.data();
 }
 
+TViDuroFolderForm* TViDuroFolderDialog::Form() const {
+  return m_form.data();
+}
+
 bool TViDuroFolderDialog::Execute() {
   if (MapiSession == nullptr) {
     throw std::runtime_error(kNoSessionAssigned);

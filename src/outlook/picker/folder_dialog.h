@@ -91,7 +91,7 @@ class TViDuroFolderDialog : public QObject {
   bool Execute();
 
   // The dialog's window, for tests and translation.
-  TViDuroFolderForm* Form() const { return m_form; }
+  TViDuroFolderForm* Form() const;
 
  private:
   QWidget* m_owner;

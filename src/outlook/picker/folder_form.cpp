@@ -220,7 +220,9 @@ void TViDuroFolderForm::FillStoreList(TViDuroFolderDialog& dialog) {
       if (same && preselected < 0) {
         preselected = m_stores->count();
       }
-      m_stores->addItem(ToQString(row.FieldByTag(mapi::PR_DISPLAY_NAME).AsString()));
+      m_stores->addItem(ToQString(row.FieldByTag(mapi::PR_DISPLAY_NAME).AsString()),
+                        QByteArray(reinterpret_cast<const char*>(entryId.data()),
+                                   static_cast<qsizetype>(entryId.size())));
     }
   });
   if (m_stores->count() == 0) {
@@ -231,7 +233,10 @@ void TViDuroFolderForm::FillStoreList(TViDuroFolderDialog& dialog) {
 
 void TViDuroFolderForm::FillTree() {
   const std::u16string storeName = m_stores->currentText().toStdU16String();
-  std::shared_ptr<TViDuroMsgStore> store = m_session->OpenMsgStoreByName(storeName, acReadOnly);
+  // By the listed store's entry id: a second store of the same name must show its own tree.
+  const QByteArray storeId = m_stores->currentData().toByteArray();
+  std::shared_ptr<TViDuroMsgStore> store =
+      m_session->OpenMsgStore(mapi::EntryId(storeId.begin(), storeId.end()), acReadOnly);
   const QSignalBlocker blocker(m_tree);
   m_tree->clear();
   WaitCursor hourglass;
