@@ -90,4 +90,31 @@ inline constexpr ULONG VCSTATUS_COPY = 0x40000;
 inline constexpr ULONG VCSTATUS_MOVE = 0x200000;
 inline constexpr ULONG VCSTATUS_NEW_MESSAGE = 0x400000;
 
+// Used by the Maildir provider.
+// PR_MESSAGE_FLAGS.
+inline constexpr ULONG MSGFLAG_READ = 0x1;
+inline constexpr ULONG MSGFLAG_UNSENT = 0x8;
+inline constexpr ULONG MSGFLAG_HASATTACH = 0x10;
+// PR_STORE_SUPPORT_MASK bits beside the three above.
+inline constexpr ULONG STORE_ENTRYID_UNIQUE = 0x1;
+inline constexpr ULONG STORE_READONLY = 0x2;
+inline constexpr ULONG STORE_MODIFY_OK = 0x8;
+inline constexpr ULONG STORE_CREATE_OK = 0x10;
+inline constexpr ULONG STORE_ATTACH_OK = 0x20;
+inline constexpr ULONG STORE_RESTRICTION_OK = 0x1000;
+inline constexpr ULONG STORE_HTML_OK = 0x10000;
+inline constexpr ULONG STORE_ANSI_OK = 0x20000;
+// IMessage::ModifyRecipients.
+inline constexpr ULONG MODRECIP_ADD = 0x2;
+inline constexpr ULONG MODRECIP_MODIFY = 0x4;
+inline constexpr ULONG MODRECIP_REMOVE = 0x8;
+// Content restrictions: how much of the string must match.
+inline constexpr ULONG FL_SUBSTRING = 0x1;
+inline constexpr ULONG FL_PREFIX = 0x2;
+// One-off entry ids.
+inline constexpr ULONG MAPI_ONE_OFF_NO_RICH_INFO = 0x0001;
+inline constexpr ULONG MAPI_ONE_OFF_UNICODE = 0x8000;
+// Simple MAPI: a session handle that is not one.
+inline constexpr ULONG MAPI_E_INVALID_SESSION = 19;
+
 }  // namespace qlx::outlook::mapi

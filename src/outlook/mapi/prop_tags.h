@@ -89,4 +89,13 @@ inline constexpr PropTag PR_INTERNET_CPID = 0x3FDE0003;
 inline constexpr PropTag PR_INETMAIL_OVERRIDE_FORMAT = 0x59020003;
 inline constexpr PropTag PR_MSG_EDITOR_FORMAT = 0x59090003;
 
+// Used by the Maildir provider.
+inline constexpr PropTag PR_MESSAGE_SIZE = 0x0E080003;
+inline constexpr PropTag PR_HASATTACH = 0x0E1B000B;
+inline constexpr PropTag PR_RECORD_KEY = 0x0FF90102;
+inline constexpr PropTag PR_OBJECT_TYPE = 0x0FFE0003;
+inline constexpr PropTag PR_CONTENT_COUNT = 0x36020003;
+inline constexpr PropTag PR_SUBFOLDERS = 0x360A000B;
+inline constexpr PropTag PR_ATTACH_MIME_TAG = 0x370E001E;
+
 }  // namespace qlx::outlook::mapi

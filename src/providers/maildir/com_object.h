@@ -1,0 +1,105 @@
+#pragma once
+
+// Reference counting and interface lookup shared by the provider's objects.
+
+#include <atomic>
+
+#include "outlook/mapi/objects.h"
+
+namespace qlx::providers::maildir {
+
+namespace mapi = qlx::outlook::mapi;
+
+// Hands `object` out as the asked interface when `iid` names `offered`.
+template <typename Interface>
+bool Offer(const mapi::IID& iid, const mapi::IID& offered, Interface* object, void** out) {
+  if (iid != offered) {
+    return false;
+  }
+  object->AddRef();
+  *out = object;
+  return true;
+}
+
+// One object's reference count; objects start with the one reference their creator holds.
+class RefCount {
+ public:
+  mapi::ULONG Add() { return ++m_count; }
+  mapi::ULONG Drop() { return --m_count; }
+
+ private:
+  std::atomic<mapi::ULONG> m_count{1};
+};
+
+// AddRef, Release and QueryInterface for a class implementing `Interface`, handed out for
+// IID_IUnknown and each of `Offered`; it ends itself on the last Release.
+template <typename Interface, const mapi::IID&... Offered>
+class ComObject : public Interface {
+ public:
+  ComObject() = default;
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+  mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override {
+    if (object == nullptr) {
+      return mapi::E_INVALIDARG;
+    }
+    if (Offer(iid, mapi::IID_IUnknown, this, object) ||
+        (Offer(iid, Offered, this, object) || ...)) {
+      return mapi::S_OK;
+    }
+    *object = nullptr;
+    return mapi::E_NOINTERFACE;
+  }
+  mapi::ULONG AddRef() override { return m_refs.Add(); }
+  mapi::ULONG Release() override {
+    const mapi::ULONG left = m_refs.Drop();
+    if (left == 0) {
+      delete this;
+    }
+    return left;
+  }
+
+ protected:
+  virtual ~ComObject() = default;
+
+ private:
+  RefCount m_refs;
+};
+
+// A property object whose properties are computed and cannot be changed (stores, folders).
+template <typename Interface, const mapi::IID&... Offered>
+class FixedPropObject : public ComObject<Interface, Offered...> {
+ public:
+  mapi::HRESULT SetProps(const mapi::PropRow&, std::vector<mapi::PropProblem>*) override {
+    return mapi::MAPI_E_NO_SUPPORT;
+  }
+  mapi::HRESULT DeleteProps(const std::vector<mapi::PropTag>&,
+                            std::vector<mapi::PropProblem>*) override {
+    return mapi::MAPI_E_NO_SUPPORT;
+  }
+  mapi::HRESULT SaveChanges(mapi::ULONG) override { return mapi::MAPI_E_NO_SUPPORT; }
+  mapi::HRESULT OpenProperty(mapi::PropTag, const mapi::IID&, mapi::ULONG, mapi::ULONG,
+                             mapi::IUnknown**) override {
+    return mapi::MAPI_E_NO_SUPPORT;
+  }
+};
+
+// A new object's first reference, held by the returned pointer.
+template <typename T, typename... Args>
+mapi::ComPtr<T> MakeCom(Args&&... args) {
+  return mapi::ComPtr<T>::Attach(new T(std::forward<Args>(args)...));
+}
+
+// Hands the reference in `object` to an out parameter.
+template <typename Interface, typename T>
+mapi::HRESULT Hand(const mapi::ComPtr<T>& object, Interface** out) {
+  if (out == nullptr) {
+    return mapi::MAPI_E_INVALID_PARAMETER;
+  }
+  object->AddRef();
+  *out = object.get();
+  return mapi::S_OK;
+}
+
+}  // namespace qlx::providers::maildir

@@ -1,0 +1,171 @@
+#include "providers/maildir/form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "outlook/mapi/flags.h"
+#include "platform/utf.h"
+#include "providers/maildir/composer.h"
+#include "providers/maildir/message.h"
+
+namespace qlx::providers::maildir {
+
+namespace {
+
+// What the composer gets from a message that is not one of ours: subject and plain body.
+MessageContent ForeignContent(mapi::IMessage& message) {
+  MessageContent content;
+  mapi::PropRow values;
+  message.GetProps({mapi::ChangePropType(mapi::PR_SUBJECT, mapi::PT_UNICODE), mapi::PR_BODY_W}, 0,
+                   values);
+  for (const mapi::PropValue& value : values) {
+    const auto* text = std::get_if<std::u16string>(&value.data);
+    if (text == nullptr) {
+      continue;
+    }
+    if (value.tag == mapi::PR_BODY_W) {
+      content.textBody = platform::Utf16ToUtf8(*text);
+    } else {
+      content.subject = platform::Utf16ToUtf8(*text);
+    }
+  }
+  return content;
+}
+
+}  // namespace
+
+mapi::HRESULT MaildirFormManager::LoadForm(mapi::UiParam, mapi::ULONG,
+                                           const std::string& messageClass, mapi::ULONG,
+                                           mapi::ULONG, mapi::IMAPIFolder*, mapi::IMAPIMessageSite*,
+                                           mapi::IMessage*, mapi::IMAPIViewContext*,
+                                           const mapi::IID& iid, void** form) {
+  if (form == nullptr) {
+    return mapi::MAPI_E_INVALID_PARAMETER;
+  }
+  *form = nullptr;
+  const bool isNote =
+      messageClass.size() >= 8 && (messageClass.size() == 8 || messageClass[8] == '.') &&
+      std::equal(messageClass.begin(), messageClass.begin() + 8, "IPM.Note", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+      });
+  if (!isNote) {
+    return mapi::MAPI_E_NO_SUPPORT;
+  }
+  auto* created = new ComposerForm();
+  const mapi::HRESULT result = created->QueryInterface(iid, form);
+  created->Release();
+  return result;
+}
+
+mapi::HRESULT ComposerForm::QueryInterface(const mapi::IID& iid, void** object) {
+  if (object == nullptr) {
+    return mapi::E_INVALIDARG;
+  }
+  if (Offer(iid, mapi::IID_IUnknown, static_cast<mapi::IMAPIForm*>(this), object) ||
+      Offer(iid, mapi::IID_IMAPIForm, static_cast<mapi::IMAPIForm*>(this), object) ||
+      Offer(iid, mapi::IID_IPersistMessage, static_cast<mapi::IPersistMessage*>(this), object)) {
+    return mapi::S_OK;
+  }
+  *object = nullptr;
+  return mapi::E_NOINTERFACE;
+}
+
+mapi::ULONG ComposerForm::AddRef() {
+  return m_refs.Add();
+}
+
+mapi::ULONG ComposerForm::Release() {
+  const mapi::ULONG left = m_refs.Drop();
+  if (left == 0) {
+    delete this;
+  }
+  return left;
+}
+
+mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, mapi::UiParam,
+                                   const mapi::Rect*) {
+  if (verb != static_cast<std::int32_t>(mapi::EXCHIVERB_OPEN)) {
+    return mapi::MAPI_E_NO_SUPPORT;
+  }
+  if (!m_message) {
+    return mapi::MAPI_E_CALL_FAILED;
+  }
+  auto* ours = dynamic_cast<MaildirMessage*>(m_message.get());
+  const MessageContent content =
+      ours != nullptr ? ours->Content() : ForeignContent(*m_message.get());
+  ComposeRequest request{content.subject, content.textBody.value_or(""), {}};
+  std::string error;
+  bool started = false;
+  try {
+    request.attachments = StageAttachments(content.attachments);
+    started = StartComposer(request, error);
+  } catch (const std::system_error&) {
+    started = false;
+  }
+  // Either way the form has done what it can; holding the site and sinks longer would only
+  // keep the site and the form alive through each other.
+  mapi::ComPtr<ComposerForm> self(this);
+  auto sinks = std::move(m_sinks);
+  m_sinks.clear();
+  m_site.Reset();
+  if (!started) {
+    return mapi::MAPI_E_CALL_FAILED;
+  }
+  // The composer is the user's window now; ours is gone.
+  for (auto& [connection, sink] : sinks) {
+    sink->OnShutdown();
+  }
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::Advise(mapi::IMAPIViewAdviseSink* sink, mapi::ULONG* connection) {
+  if (sink == nullptr || connection == nullptr) {
+    return mapi::MAPI_E_INVALID_PARAMETER;
+  }
+  *connection = m_nextConnection++;
+  m_sinks.emplace(*connection, mapi::ComPtr<mapi::IMAPIViewAdviseSink>(sink));
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::Unadvise(mapi::ULONG connection) {
+  // The sink may be the caller: keep it alive until this call returns.
+  auto found = m_sinks.find(connection);
+  if (found == m_sinks.end()) {
+    return mapi::MAPI_E_NOT_FOUND;
+  }
+  mapi::ComPtr<mapi::IMAPIViewAdviseSink> sink = std::move(found->second);
+  m_sinks.erase(found);
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::Load(mapi::IMAPIMessageSite* site, mapi::IMessage* message, mapi::ULONG,
+                                 mapi::ULONG) {
+  if (message == nullptr) {
+    return mapi::MAPI_E_INVALID_PARAMETER;
+  }
+  m_site = mapi::ComPtr<mapi::IMAPIMessageSite>(site);
+  m_message = mapi::ComPtr<mapi::IMessage>(message);
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::Save(mapi::IMessage*, bool) {
+  // The form edits nothing: the message already holds everything it shows.
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::SaveCompleted(mapi::IMessage* message) {
+  if (message != nullptr) {
+    m_message = mapi::ComPtr<mapi::IMessage>(message);
+  }
+  return mapi::S_OK;
+}
+
+mapi::HRESULT ComposerForm::HandsOffMessage() {
+  m_message.Reset();
+  m_site.Reset();
+  return mapi::S_OK;
+}
+
+}  // namespace qlx::providers::maildir

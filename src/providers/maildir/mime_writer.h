@@ -1,0 +1,26 @@
+#pragma once
+
+// Writes a message as one RFC 5322 / MIME document with GMime: text and HTML bodies as
+// multipart/alternative, attachments (base64, RFC 2231 names) in a multipart/mixed, the message
+// class and string named properties as X-Inkvault- headers.
+
+#include <string>
+
+#include "providers/maildir/message_content.h"
+
+namespace qlx::providers::maildir {
+
+inline constexpr const char* kMessageClassHeader = "X-Inkvault-Message-Class";
+// "{property set} name value", name and value percent-encoded UTF-8.
+inline constexpr const char* kNamedPropertyHeader = "X-Inkvault-Named-Property";
+
+std::string WriteMime(const MessageContent& message);
+
+// The content type a file name suggests ("application/octet-stream" when none does).
+std::string GuessMimeType(const std::string& fileName);
+
+// Percent-encoding of everything but unreserved ASCII, and back (bad escapes stay as they are).
+std::string PercentEncode(const std::string& text);
+std::string PercentDecode(const std::string& text);
+
+}  // namespace qlx::providers::maildir
