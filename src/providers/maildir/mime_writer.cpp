@@ -63,7 +63,9 @@ void AddMailbox(GMimeMessage* message, GMimeAddressType type, const Mailbox& mai
   if (mailbox.address.empty() && mailbox.name.empty()) {
     return;
   }
-  g_mime_message_add_mailbox(message, type, mailbox.name.empty() ? nullptr : mailbox.name.c_str(),
+  // A recipient given as a bare address carries it as its name too; it is written once.
+  const bool named = !mailbox.name.empty() && mailbox.name != mailbox.address;
+  g_mime_message_add_mailbox(message, type, named ? mailbox.name.c_str() : nullptr,
                              mailbox.address.c_str());
 }
 
