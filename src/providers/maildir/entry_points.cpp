@@ -47,12 +47,11 @@ QLX_EXPORT mapi::HRESULT MAPILogonEx(mapi::UiParam, const char*, const char*, ma
     return mapi::MAPI_E_NOT_INITIALIZED;
   }
   try {
-    *session = maildir::MaildirSession::FromUserConfiguration().get();
-    (*session)->AddRef();
+    const auto created = maildir::MaildirSession::FromUserConfiguration();
+    return maildir::Hand(created, session);
   } catch (const std::exception&) {
     return mapi::MAPI_E_LOGON_FAILED;
   }
-  return mapi::S_OK;
 }
 
 QLX_EXPORT mapi::HRESULT MAPIAllocateBuffer(mapi::ULONG size, void** buffer) {
