@@ -57,6 +57,22 @@ TEST(MapiErrors, GeneralErrorNamesClassOperationTextAndSignedCode) {
       {mapi::MAPI_E_UNKNOWN_CPID, &typeid(EMAPI_UNKNOWN_CPID),
        "The server is not configured to support the client''s code page.",
        mapi::MAPI_E_UNKNOWN_CPID},
+      {mapi::MAPI_E_LOGON_FAILED, &typeid(EMAPI_LOGON_FAILED),
+       "The logon did not succeed, either because one or more of the logon-parameters were "
+       "invalid \r\nor because there were too many sessions open already.",
+       mapi::MAPI_E_LOGON_FAILED},
+      {mapi::MAPI_E_UNKNOWN_LCID, &typeid(EMAPI_UNKNOWN_LCID),
+       "The server is not configured to support the client''s locale information.",
+       mapi::MAPI_E_UNKNOWN_LCID},
+      {mapi::MAPI_E_TIMEOUT, &typeid(EMAPI_TIMEOUT), "A TimeOut has occurred.",
+       mapi::MAPI_E_TIMEOUT},
+      {mapi::MAPI_E_INVALID_ENTRYID, &typeid(EMAPI_INVALID_ENTRYID),
+       "The given EntryID is not a valid EntryID!", mapi::MAPI_E_INVALID_ENTRYID},
+      {mapi::MAPI_E_UNKNOWN_ENTRYID, &typeid(EMAPI_UNKNOWN_ENTRYID),
+       "The given EntryID could not be located.", mapi::MAPI_E_UNKNOWN_ENTRYID},
+      {mapi::MAPI_E_NOT_ENOUGH_RESOURCES, &typeid(EMAPI_NOT_ENOUGH_RESOURCES),
+       "Not enough system resources were available to complete the operation.",
+       mapi::MAPI_E_NOT_ENOUGH_RESOURCES},
       // two codes share one class
       {mapi::E_INVALIDARG, &typeid(EMAPI_INVALID_PARAMETER),
        "The caller passed an invalid parameter or flag.", mapi::E_INVALIDARG},
@@ -74,7 +90,13 @@ TEST(MapiErrors, GeneralErrorNamesClassOperationTextAndSignedCode) {
        mapi::MAPI_E_AMBIGUOUS_RECIP},
       {mapi::MAPI_E_NOT_INITIALIZED, &typeid(EMAPI_NOT_INITIALIZED), "MAPI_E_NOT_INITIALIZED",
        mapi::MAPI_E_NOT_INITIALIZED},
+      {mapi::MAPI_E_BAD_VALUE, &typeid(EMAPI_BAD_VALUE), "MAPI_E_BAD_VALUE",
+       mapi::MAPI_E_BAD_VALUE},
+      {mapi::MAPI_E_TABLE_EMPTY, &typeid(EMAPI_TABLE_EMPTY), "MAPI_E_TABLE_EMPTY",
+       mapi::MAPI_E_TABLE_EMPTY},
       // warnings raise too
+      {mapi::MAPI_W_NO_SERVICE, &typeid(EMAPI_NO_SERVICE), "MAPI_W_NO_SERVICE",
+       mapi::MAPI_W_NO_SERVICE},
       {mapi::MAPI_W_ERRORS_RETURNED, &typeid(EMAPI_ERRORS_RETURNED), "MAPI_W_ERRORS_RETURNED",
        mapi::MAPI_W_ERRORS_RETURNED},
       {mapi::MAPI_W_PARTIAL_COMPLETION, &typeid(EMAPI_PARTIAL_COMPLETION),
@@ -112,6 +134,42 @@ TEST(MapiErrors, CancelledProfileDialogIsTheSilentKind) {
       EMAPI_USER_CANCEL);
 }
 
+TEST(MapiErrors, AbortsAreThePlatformsSilentKind) {
+  // The top level shows nothing for a platform::EAbort, and nothing else is one.
+  EXPECT_THROW(RaiseMapiError("C", "O", mapi::MAPI_E_USER_CANCEL), platform::EAbort);
+  EXPECT_THROW(throw EViDuroAbort("quiet", 5), platform::EAbort);
+  EXPECT_EQ(MapiErrorCode(EViDuroAbort("quiet", 5)), 5);
+  for (const HRESULT loud : {mapi::MAPI_E_CANCEL, mapi::MAPI_E_CALL_FAILED}) {
+    try {
+      RaiseMapiError("C", "O", loud);
+    } catch (const platform::EAbort&) {
+      ADD_FAILURE() << loud << " is silent";
+    } catch (const EViDuroException&) {
+    }
+  }
+}
+
+TEST(MapiErrors, LayerTextsOfOneOperationAndOfTheInactiveSession) {
+  const Raised failed = Catch([] {
+    RaiseOperationFailed<EMAPI_OBJECT_CHANGED>("TIpmNoteMessage", "SaveChanges",
+                                               "The object has changed since it was opened.",
+                                               mapi::MAPI_E_OBJECT_CHANGED);
+  });
+  ASSERT_NE(failed.type, nullptr);
+  EXPECT_EQ(*failed.type, typeid(EMAPI_OBJECT_CHANGED));
+  EXPECT_EQ(failed.message,
+            "TIpmNoteMessage.SaveChanges failed!\r\nThe object has changed since it was opened.");
+  EXPECT_EQ(failed.code, mapi::MAPI_E_OBJECT_CHANGED);
+
+  const Raised inactive = Catch([] { RaiseNotActive("GetDefaultMsgStore", "TViDuroSessionImpl"); });
+  ASSERT_NE(inactive.type, nullptr);
+  EXPECT_EQ(*inactive.type, typeid(EViDuroException));
+  EXPECT_EQ(inactive.message,
+            "The action GetDefaultMsgStore can not be performed when TViDuroSessionImpl is not "
+            "active!");
+  EXPECT_EQ(inactive.code, mapi::E_FAIL);
+}
+
 TEST(MapiErrors, SuccessRaisesNothing) {
   EXPECT_NO_THROW(RaiseMapiError("C", "O", mapi::S_OK));
   EXPECT_NO_THROW(RaiseInitializeError(mapi::S_OK));
@@ -140,6 +198,22 @@ TEST(MapiErrors, InitializeErrorsOfTheLoader) {
        mapi::MAPI_E_VERSION},
       {mapi::MAPI_E_NOT_INITIALIZED, &typeid(EMAPI_NOT_INITIALIZED),
        prefix + "The profile provider has encountered an error.", mapi::MAPI_E_NOT_INITIALIZED},
+      {mapi::MAPI_E_INVALID_OBJECT, &typeid(EMAPI_INVALID_OBJECT),
+       prefix + "Check if system resources are exhausted.", mapi::MAPI_E_INVALID_OBJECT},
+      {mapi::MAPI_E_NOT_ENOUGH_RESOURCES, &typeid(EMAPI_NOT_ENOUGH_RESOURCES),
+       prefix + "Not enough system resources were available to complete the operation.",
+       mapi::MAPI_E_NOT_ENOUGH_RESOURCES},
+      {mapi::MAPI_E_SESSION_LIMIT, &typeid(EMAPI_SESSION_LIMIT),
+       prefix + "MAPI sets up context specific to the current process.\r\nFailures may occur on "
+                "Win16 if the number of processes exceeds a certain number, or on any system if "
+                "available memory is exhausted.",
+       mapi::MAPI_E_SESSION_LIMIT},
+      {mapi::MAPI_E_TOO_COMPLEX, &typeid(EMAPI_TOO_COMPLEX),
+       prefix +
+           "(Windows NT only) The calling process is an NT service and registry keys required "
+           "by MAPI could not be initialized.\r\nAdditional information may be available in the "
+           "application event log.",
+       mapi::MAPI_E_TOO_COMPLEX},
       // another code: the general error of the session component
       {mapi::MAPI_E_NOT_FOUND, &typeid(EMAPI_NOT_FOUND),
        "TViDuroSession.ZoZediRIRU has raised the following exception:\r\nThe requested object "
@@ -163,6 +237,10 @@ TEST(MapiErrors, SimpleMapiResults) {
       {3, &typeid(EMAPI_LOGON_FAILURE), "Failed to logon.", 3},
       {4, &typeid(EMAPI_DISK_FULL),
        "The action failed, because there is not enough free space on the disk.", 4},
+      {14, &typeid(EMAPI_UNKNOWN_RECIPIENT),
+       "The action failed, because a recipient did not appear in the address list.", 14},
+      {25, &typeid(EMAPI_INVALID_RECIPS),
+       "The action failed, because one or more recipients are invalid.", 25},
       {26, &typeid(EMAPI_NOT_SUPPORTED), "The action is not supported by Simple MAPI.", 26},
       // 7 has no name, 27 is past the end
       {7, &typeid(EViDuroException), "Unknown error", 7},

@@ -44,7 +44,7 @@ void IViDuroMessage::DeleteAttachment(std::int32_t attachmentNumber) {
   RaiseMapiError(ClassName(), "DeleteAttachment",
                  m_message->DeleteAttach(static_cast<mapi::ULONG>(attachmentNumber),
                                          Session()->UiParam(), nullptr, 0));
-  SaveProps(mapi::KEEP_OPEN_READWRITE);
+  SaveChanges(mapi::KEEP_OPEN_READWRITE);
 }
 
 std::shared_ptr<TViDuroAttachment> IViDuroMessage::CreateAttachment() {

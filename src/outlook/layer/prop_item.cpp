@@ -78,6 +78,7 @@ TViDuroPropItem::TViDuroPropItem(TViDuroPropObject& owner, mapi::PropTag tag)
     : m_owner(owner), m_tag(tag) {}
 
 void TViDuroPropItem::SetAsString(const std::u16string& value) {
+  m_owner.RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_STRING8: {
       // The code page of the owner's Internet messages, else the system's.
@@ -99,6 +100,7 @@ void TViDuroPropItem::SetAsString(const std::u16string& value) {
 }
 
 void TViDuroPropItem::SetAsInteger(std::int32_t value) {
+  m_owner.RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_LONG:
       Write({m_tag, value});
@@ -119,6 +121,7 @@ void TViDuroPropItem::SetAsInteger(std::int32_t value) {
 }
 
 void TViDuroPropItem::SetAsDateTime(mime::DateTime value) {
+  m_owner.RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_SYSTIME: {
       const std::optional<mapi::FileTime> utc = LocalToFileTime(value);
@@ -140,6 +143,7 @@ void TViDuroPropItem::SetAsDateTime(mime::DateTime value) {
 }
 
 void TViDuroPropItem::SetValue(const mapi::PropData& value) {
+  m_owner.RequireActive("SetProps");
   if (const auto* text = std::get_if<std::u16string>(&value)) {
     SetAsString(*text);
     return;
@@ -195,7 +199,6 @@ std::int32_t TViDuroPropItem::AsInteger() const {
 }
 
 void TViDuroPropItem::Write(mapi::PropValue value) {
-  m_owner.RequireActive("SetProps");
   mapi::IMAPIProp* prop = m_owner.MapiProp();
   if (prop == nullptr) {
     RaiseNotSupportedBySimpleMapi(m_owner.ClassName(), "SetProps");
