@@ -118,8 +118,14 @@ std::vector<fs::path> StageAttachments(const std::vector<AttachmentContent>& att
 }
 
 std::vector<std::string> ComposerArguments(const ComposeRequest& request) {
-  std::vector<std::string> arguments = {"xdg-email",     "--utf8", "--subject",
-                                        request.subject, "--body", request.body};
+  // xdg-email takes an empty text for a missing one and refuses to run.
+  std::vector<std::string> arguments = {"xdg-email", "--utf8"};
+  if (!request.subject.empty()) {
+    arguments.insert(arguments.end(), {"--subject", request.subject});
+  }
+  if (!request.body.empty()) {
+    arguments.insert(arguments.end(), {"--body", request.body});
+  }
   for (const fs::path& file : request.attachments) {
     arguments.push_back("--attach");
     arguments.push_back(file.string());

@@ -27,7 +27,7 @@ struct ComposeRequest {
   std::vector<std::filesystem::path> attachments;
 };
 
-// The argument list for xdg-email, program name first.
+// The argument list for xdg-email, program name first; an empty subject or body is left out.
 std::vector<std::string> ComposerArguments(const ComposeRequest& request);
 
 // Starts "xdg-email" from PATH without a shell and without waiting for it; the composer is
