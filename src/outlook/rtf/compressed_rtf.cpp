@@ -35,9 +35,9 @@ std::uint32_t CheckedSize(std::size_t size) {
 
 std::string Decompress(std::span<const std::uint8_t> in, std::size_t rawSize) {
   std::array<std::uint8_t, kDictionarySize> dictionary{};
-  std::copy(detail::kDictionaryPreload.begin(), detail::kDictionaryPreload.end(),
+  std::copy(detail::DictionaryPreload().begin(), detail::DictionaryPreload().end(),
             dictionary.begin());
-  std::size_t writePos = detail::kDictionaryPreload.size();
+  std::size_t writePos = detail::DictionaryPreload().size();
   std::string out;
   out.reserve(rawSize);
   const auto put = [&](std::uint8_t byte) {

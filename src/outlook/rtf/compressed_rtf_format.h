@@ -11,11 +11,15 @@ namespace qlx::outlook::rtf::detail {
 
 inline constexpr std::size_t kDictionarySize = 4096;
 inline constexpr std::size_t kMaxMatch = 17;  // 4 length bits + 2
-inline constexpr std::string_view kDictionaryPreload =
-    "{\\rtf1\\ansi\\mac\\deff0\\deftab720{\\fonttbl;}{\\f0\\fnil \\froman \\fswiss \\fmodern "
-    "\\fscript \\fdecor MS Sans SerifSymbolArialTimes New RomanCourier{\\colortbl\\red0\\green0"
-    "\\blue0\r\n\\par \\pard\\plain\\f0\\fs20\\b\\i\\u\\tab\\tx";
-static_assert(kDictionaryPreload.size() == 207);
+// A function rather than an inline variable: in the clang 14 AddressSanitizer build, linked from
+// the static library, the variable's copy in use gave a broken view (a length_error on copy).
+constexpr std::string_view DictionaryPreload() {
+  return "{\\rtf1\\ansi\\mac\\deff0\\deftab720{\\fonttbl;}{\\f0\\fnil \\froman \\fswiss \\fmodern "
+         "\\fscript \\fdecor MS Sans SerifSymbolArialTimes New "
+         "RomanCourier{\\colortbl\\red0\\green0"
+         "\\blue0\r\n\\par \\pard\\plain\\f0\\fs20\\b\\i\\u\\tab\\tx";
+}
+static_assert(DictionaryPreload().size() == 207);
 
 inline std::uint32_t ReadLe32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |

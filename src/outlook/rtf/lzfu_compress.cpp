@@ -109,9 +109,9 @@ class RunWriter {
 }  // namespace
 
 std::vector<std::uint8_t> CompressRtf(std::string_view rtf) {
-  const std::size_t preload = detail::kDictionaryPreload.size();
-  std::vector<std::uint8_t> stream(detail::kDictionaryPreload.begin(),
-                                   detail::kDictionaryPreload.end());
+  const std::size_t preload = detail::DictionaryPreload().size();
+  std::vector<std::uint8_t> stream(detail::DictionaryPreload().begin(),
+                                   detail::DictionaryPreload().end());
   stream.insert(stream.end(), rtf.begin(), rtf.end());
 
   std::vector<std::uint8_t> out(kCompressedRtfHeaderSize);
