@@ -21,6 +21,9 @@ std::string GuidText(const outlook::mapi::IID& guid) {
 NameMap::NameMap(std::filesystem::path file) : m_file(std::move(file)) {}
 
 void NameMap::Load() {
+  if (m_file.empty()) {
+    return;
+  }
   m_names.clear();
   std::ifstream in(m_file);
   std::string line;
@@ -35,6 +38,9 @@ void NameMap::Load() {
 }
 
 void NameMap::Save() const {
+  if (m_file.empty()) {
+    return;
+  }
   std::string text;
   for (const auto& [set, name] : m_names) {
     text += set + " " + PercentEncode(name) + "\n";

@@ -23,6 +23,7 @@ std::string GuidText(const outlook::mapi::IID& guid);
 
 class NameMap {
  public:
+  // An empty path keeps the names in memory only.
   explicit NameMap(std::filesystem::path file);
 
   // The id of a name; with `create` a new one is given and written out. Nothing when the name
