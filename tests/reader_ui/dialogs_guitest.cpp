@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "outlook/layer/errors.h"
+#include "platform/abort.h"
 #include "reader/ui/action_rules.h"
 #include "reader/ui/error_display.h"
 #include "reader/ui/extension_icon.h"
@@ -59,6 +62,48 @@ TEST(ErrorDisplay, PeriodAppendedAfterCharactersAboveIt) {
   };
   for (const auto& [message, shown] : cases) {
     EXPECT_EQ(ErrorDisplayText(QString::fromLatin1(message)), QString::fromLatin1(shown));
+  }
+}
+
+TEST(ErrorDisplay, SilentAbortsShowNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    int shown;
+    QString text;
+  };
+  const Case cases[] = {
+      {"platform abort", [] { throw platform::EAbort("stopped"); }, 0, QString()},
+      // a cancelled MAPI profile dialog
+      {"MAPI user cancel",
+       [] {
+         outlook::RaiseMapiError("TViDuroSessionImpl", "Logon", outlook::mapi::MAPI_E_USER_CANCEL);
+       },
+       0, QString()},
+      {"MAPI error", [] { outlook::RaiseSimpleMapiError(outlook::mapi::MAPI_E_LOGIN_FAILURE); }, 1,
+       QStringLiteral("Failed to logon.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int shown = 0;
+    QString text;
+    // Closes a box should one appear, so that a wrong one cannot block the test.
+    WhenModalAppears([&](QWidget* modal) {
+      ++shown;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        text = box->text();
+        box->accept();
+      }
+    });
+    RunGuarded(nullptr, c.command);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(text, c.text);
+    CancelPendingModalPollers();
+  }
+  try {
+    throw outlook::EMAPI_USER_CANCEL("cancelled", outlook::mapi::MAPI_E_USER_CANCEL);
+  } catch (...) {
+    EXPECT_TRUE(CurrentExceptionMessage().isEmpty());
   }
 }
 
