@@ -306,6 +306,16 @@ TEST_F(FolderPickerTest, TreeShowsTheIpmSubtreeWithImagesByType) {
   EXPECT_EQ(Utf8(inbox.storeName), "Personal Folders");
   EXPECT_EQ(inbox.folderId, typical::kInbox);
   EXPECT_EQ(Utf8(inbox.folderName), "Inbox");
+  // The list opens every store with best access, the tree its store and folders read-only.
+  EXPECT_EQ(m_provider->CallsOf("IMAPISession::OpenMsgStore"),
+            (std::vector<std::string>{
+                "IMAPISession::OpenMsgStore(0,<A1>,IID_IMsgStore,0x00000011)",
+                "IMAPISession::OpenMsgStore(0,<A2>,IID_IMsgStore,0x00000011)",
+                "IMAPISession::OpenMsgStore(0,<A1>,IID_IMsgStore,0x00000001)",
+            }));
+  for (const std::string& call : m_provider->CallsOf("IMsgStore::OpenEntry")) {
+    EXPECT_TRUE(call.ends_with(",null,0x00000000)")) << call;
+  }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

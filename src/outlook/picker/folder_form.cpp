@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,9 +195,10 @@ void TViDuroFolderForm::FillStoreList(TViDuroFolderDialog& dialog) {
   mapi::ComPtr<mapi::IMAPITable> rawTable;
   RaiseMapiError(m_session->ClassName(), "GetMsgStoresTable",
                  session->GetMsgStoresTable(0, rawTable.Receive()));
-  TViDuroTableImpl table(m_session, nullptr, rawTable);
+  const std::shared_ptr<TViDuroTableImpl> table =
+      m_session->MakeTracked<TViDuroTableImpl>(nullptr, rawTable);
   int preselected = -1;
-  ForEachRow(table, {mapi::PR_ENTRYID, mapi::PR_DISPLAY_NAME}, [&](TViDuroTableImpl& row) {
+  ForEachRow(*table, {mapi::PR_ENTRYID, mapi::PR_DISPLAY_NAME}, [&](TViDuroTableImpl& row) {
     const mapi::EntryId entryId = row.FieldByTag(mapi::PR_ENTRYID).AsBinary();
     bool same = false;
     if (session->CompareEntryIDs(entryId, dialog.MsgStoreID, 0, same) != mapi::S_OK) {
