@@ -24,6 +24,12 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 
+namespace qlx::outlook {
+class IViDuroMessage;
+class TViDuroFolderDialog;
+class TViDuroSession;
+}  // namespace qlx::outlook
+
 namespace qlx::reader::ui {
 
 class HeaderPanel;
@@ -54,6 +60,12 @@ class TMailViewerForm : public QMainWindow {
 
   /// Recomputes the enabled state of every action with a rule.
   void ActionListUpdate();
+
+  /// The Outlook session of the two Outlook commands and the folder picker bound to it.
+  outlook::TViDuroSession& MapiSession() const { return *m_mapiSession; }
+  outlook::TViDuroFolderDialog& ViDuroFolderDialog() const { return *m_folderDialog; }
+  /// Copies the open message into `message`, with the attachment list's items in list order.
+  void FillMapiMessage(outlook::IViDuroMessage& message, bool preferPlainText);
 
   // The commands, each showing its failure in the top-level error display.
   void actOpenMessageExecute();
@@ -105,6 +117,9 @@ class TMailViewerForm : public QMainWindow {
   std::string WriteSelectedAttachment();
   template <typename Command>
   void Run(Command&& command);
+  void StartMapiCommand();
+  void SaveInOutlookFolder();
+  void ForwardMessage();
 
   QStringList m_arguments;
   std::string m_workDir;
@@ -126,6 +141,9 @@ class TMailViewerForm : public QMainWindow {
   QListWidget* m_attachmentView = nullptr;
   QMenu* m_attachmentMenu = nullptr;
   QLabel* m_statusText = nullptr;
+
+  std::unique_ptr<outlook::TViDuroSession> m_mapiSession;
+  outlook::TViDuroFolderDialog* m_folderDialog = nullptr;  // a child of the window
 };
 
 }  // namespace qlx::reader::ui

@@ -11,7 +11,9 @@ namespace {
 std::mutex g_machineFileLock;
 std::optional<std::filesystem::path> g_machineFile;
 
-platform::RegistryPaths DetectionPaths() {
+}  // namespace
+
+platform::RegistryPaths MapiRegistryPaths() {
   platform::RegistryPaths paths = platform::RegistryPaths::Default();
   std::lock_guard lock(g_machineFileLock);
   if (g_machineFile) {
@@ -20,8 +22,6 @@ platform::RegistryPaths DetectionPaths() {
   return paths;
 }
 
-}  // namespace
-
 MapiStatus MapiStatusFor(const outlook::TViDuroInfo& info) {
   const outlook::MapiSupportLevel level = outlook::SupportLevel(info);
   return {level, QString::fromStdString(outlook::MapiStatusText(level, info)), info};
@@ -29,7 +29,7 @@ MapiStatus MapiStatusFor(const outlook::TViDuroInfo& info) {
 
 MapiStatus ReadMapiStatus() {
   outlook::TViDuroInfo info;
-  outlook::ReadMapiInfo(platform::Registry::Load(DetectionPaths()), info);
+  outlook::ReadMapiInfo(platform::Registry::Load(MapiRegistryPaths()), info);
   return MapiStatusFor(info);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "outlook/detect/mapi_info.h"
+#include "platform/registry.h"
 
 namespace qlx::reader::ui {
 
@@ -23,6 +24,9 @@ MapiStatus MapiStatusFor(const outlook::TViDuroInfo& info);
 
 /// Detection from the registry store: the machine file, unless one has been put in place.
 MapiStatus ReadMapiStatus();
+
+/// The registry files detection reads, which the Outlook session reads too.
+platform::RegistryPaths MapiRegistryPaths();
 
 /// Makes every later ReadMapiStatus read this machine registry file (nothing: the default
 /// again), so tests can describe a machine in a temporary directory.
