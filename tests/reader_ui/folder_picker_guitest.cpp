@@ -10,14 +10,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "../outlook/recording_provider/provider_recorder.h"
-#include "../outlook/recording_provider/typical_world.h"
+#include "../outlook/layer_fixture.h"
 #include "gui_test_support.h"
 #include "i18n/translator.h"
 #include "outlook/layer/errors.h"
@@ -32,29 +29,12 @@
 namespace qlx::outlook {
 namespace {
 
-namespace fs = std::filesystem;
 namespace typical = testing::typical;
 using reader::ui::testing::CancelPendingModalPollers;
 using reader::ui::testing::WhenModalAppears;
 
 using testing::FullProvider;
 using testing::ProviderRecorder;
-
-// A machine registry naming the recording provider, with or without Extended MAPI.
-platform::RegistryPaths ProviderRegistry(const QTemporaryDir& dir, bool extended) {
-  const fs::path machine = dir.filePath(extended ? "extended.reg" : "simple.reg").toStdString();
-  std::ofstream(machine) << "Windows Registry Editor Version 5.00\r\n\r\n"
-                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Messaging "
-                            "Subsystem]\r\n\"MAPI\"=\"1\"\r\n\"MAPIX\"=\""
-                         << (extended ? "1" : "0")
-                         << "\"\r\n\r\n"
-                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Clients\\Mail]\r\n"
-                            "@=\"Microsoft Outlook\"\r\n\r\n"
-                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Clients\\Mail\\Microsoft Outlook]\r\n"
-                            "\"DLLPathEx\"=\""
-                         << (FullProvider().parent_path() / "OUTLMAPI.DLL").string() << "\"\r\n";
-  return {machine, dir.filePath(QStringLiteral("user.reg")).toStdString()};
-}
 
 std::string Utf8(const std::u16string& text) {
   return QString::fromStdU16String(text).toStdString();
@@ -93,19 +73,14 @@ std::vector<std::string> StoreItems(const QComboBox& list) {
 }
 
 template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
+std::string ErrorOf(Action&& action) {
+  return testing::Catch(std::forward<Action>(action)).message;
 }
 
 // A picker on a logged-on session over the typical world, preselecting the default store.
 class FolderPickerTest : public ::testing::Test {
  protected:
-  FolderPickerTest() : m_session(ProviderRegistry(m_dir, true), m_library) {
+  FolderPickerTest() : m_session(Registry(), m_library) {
     m_provider->world = typical::TypicalWorld();
     m_owner.setGeometry(200, 150, 800, 600);
     m_dialog.MapiSession = &m_session;
@@ -134,15 +109,13 @@ class FolderPickerTest : public ::testing::Test {
     return m_dialog.Execute();
   }
 
-  // Selects the node with `caption`, then confirms.
-  bool PickAndConfirm(const QString& caption) {
-    return ExecuteWith([caption](TViDuroFolderForm& form) {
-      form.FolderTree()->setCurrentItem(FindNode(*form.FolderTree(), caption));
-      form.OkButton()->click();
-    });
+  // A registry naming the provider, with Extended MAPI.
+  platform::RegistryPaths Registry() {
+    m_registry.WriteOutlook(true);
+    return m_registry.Paths();
   }
 
-  QTemporaryDir m_dir;
+  testing::ScratchRegistry m_registry;
   ProviderRecorder m_provider{FullProvider()};
   MapiLibrary m_library;
   TViDuroSession m_session;
@@ -151,16 +124,19 @@ class FolderPickerTest : public ::testing::Test {
 };
 
 TEST(FolderPickerRefusals, SessionsItCannotUse) {
-  QTemporaryDir dir;
+  testing::ScratchRegistry extended;
+  extended.WriteOutlook(true);
+  testing::ScratchRegistry simpleOnly;
+  simpleOnly.WriteOutlook(false);
   ProviderRecorder provider(FullProvider());
   provider->world = typical::TypicalWorld();
   MapiLibrary extendedLibrary;
   MapiLibrary simpleLibrary;
-  TViDuroSession neverLoggedOn(ProviderRegistry(dir, true), extendedLibrary);
-  TViDuroSession loggedOff(ProviderRegistry(dir, true), extendedLibrary);
+  TViDuroSession neverLoggedOn(extended.Paths(), extendedLibrary);
+  TViDuroSession loggedOff(extended.Paths(), extendedLibrary);
   loggedOff.Logon();
   loggedOff.Logoff();
-  TViDuroSession simple(ProviderRegistry(dir, false), simpleLibrary);
+  TViDuroSession simple(simpleOnly.Paths(), simpleLibrary);
   simple.Logon();
   QWidget owner;
   TViDuroFolderDialog dialog(&owner);
