@@ -19,8 +19,10 @@ namespace {
 class RecordingSink final
     : public ComObject<mapi::IMAPIViewAdviseSink, mapi::IID_IMAPIViewAdviseSink> {
  public:
+  // Like the reader's site, ends its advise connection when told.
   mapi::HRESULT OnShutdown() override {
     ++shutdowns;
+    unadvised = form->Unadvise(connection);
     return mapi::S_OK;
   }
   mapi::HRESULT OnNewMessage() override { return mapi::S_OK; }
@@ -29,6 +31,9 @@ class RecordingSink final
   mapi::HRESULT OnSaved() override { return mapi::S_OK; }
 
   int shutdowns = 0;
+  mapi::IMAPIForm* form = nullptr;
+  mapi::ULONG connection = 0;
+  mapi::HRESULT unadvised = mapi::E_FAIL;
 };
 
 // A site that only counts its references: the form must not keep it.
@@ -132,8 +137,8 @@ class FormTest : public ProviderTest {
     EXPECT_EQ(form->QueryInterface(mapi::IID_IPersistMessage,
                                    reinterpret_cast<void**>(persist.Receive())),
               mapi::S_OK);
-    mapi::ULONG connection = 0;
-    EXPECT_EQ(form->Advise(sink, &connection), mapi::S_OK);
+    EXPECT_EQ(form->Advise(sink, &sink->connection), mapi::S_OK);
+    sink->form = form.get();
     EXPECT_EQ(persist->Load(site, message, 0, 0), mapi::S_OK);
     return form;
   }
@@ -162,6 +167,7 @@ TEST_F(FormTest, OpenSendsSubjectBodyAndAttachmentsToTheComposer) {
   const mapi::Rect position{100, 100, 500, 500};
   ASSERT_EQ(form->DoVerb(0, nullptr, 0, &position), mapi::S_OK);
   EXPECT_EQ(sink->shutdowns, 1);
+  EXPECT_EQ(sink->unadvised, mapi::S_OK);
   // The form let go of the site: no cycle keeps either alive.
   EXPECT_EQ(site->Others(), 0u);
   // No zombie: the composer belongs to init, its starter has been reaped.

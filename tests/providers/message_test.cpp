@@ -310,6 +310,10 @@ TEST_F(MessageTest, SavingAgainRewritesInPlace) {
   ASSERT_EQ(message->SaveChanges(mapi::KEEP_OPEN_READWRITE), mapi::S_OK);
   const auto first = InboxFiles("new");
   ASSERT_EQ(first.size(), 1u);
+  // Kept open read-only, it takes no more changes.
+  ASSERT_EQ(message->SaveChanges(mapi::KEEP_OPEN_READONLY), mapi::S_OK);
+  EXPECT_EQ(message->SetProps({{mapi::PR_SUBJECT, std::string("no")}}, nullptr),
+            mapi::MAPI_E_NO_ACCESS);
 
   mapi::ComPtr<mapi::IUnknown> object;
   mapi::ULONG type = 0;

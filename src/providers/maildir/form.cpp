@@ -107,16 +107,18 @@ mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, m
   // Either way the form has done what it can; holding the site and sinks longer would only
   // keep the site and the form alive through each other.
   mapi::ComPtr<ComposerForm> self(this);
-  auto sinks = std::move(m_sinks);
-  m_sinks.clear();
   m_site.Reset();
   if (!started) {
+    m_sinks.clear();
     return mapi::MAPI_E_CALL_FAILED;
   }
-  // The composer is the user's window now; ours is gone.
-  for (auto& [connection, sink] : sinks) {
+  // The composer is the user's window now; ours is gone. A sink may Unadvise while it is told,
+  // so it is told from a copy.
+  const auto sinks = m_sinks;
+  for (const auto& [connection, sink] : sinks) {
     sink->OnShutdown();
   }
+  m_sinks.clear();
   return mapi::S_OK;
 }
 

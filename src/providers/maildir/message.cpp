@@ -130,19 +130,20 @@ mapi::HRESULT MaildirMessage::DeleteProps(const std::vector<mapi::PropTag>& tags
   return EraseProps(m_props, tags, problems);
 }
 
-mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG /*flags*/) {
+mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG flags) {
   if (!m_writable) {
     return mapi::MAPI_E_NO_ACCESS;
   }
   if (m_onDisk && !State().maildir.FindMessage(m_folder, m_uniqueName)) {
     return mapi::MAPI_E_OBJECT_DELETED;  // moved or deleted since it was opened
   }
-  const auto flags = static_cast<mapi::ULONG>(m_props.Long(mapi::PR_MESSAGE_FLAGS).value_or(0));
+  const auto messageFlags =
+      static_cast<mapi::ULONG>(m_props.Long(mapi::PR_MESSAGE_FLAGS).value_or(0));
   std::string letters;
-  if ((flags & mapi::MSGFLAG_UNSENT) != 0) {
+  if ((messageFlags & mapi::MSGFLAG_UNSENT) != 0) {
     letters += 'D';
   }
-  if ((flags & mapi::MSGFLAG_READ) != 0) {
+  if ((messageFlags & mapi::MSGFLAG_READ) != 0) {
     letters += 'S';
   }
   try {
@@ -153,6 +154,9 @@ mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG /*flags*/) {
     return mapi::MAPI_E_CALL_FAILED;
   }
   m_onDisk = true;
+  if ((flags & mapi::KEEP_OPEN_READONLY) != 0) {
+    m_writable = false;
+  }
   return mapi::S_OK;
 }
 
