@@ -165,12 +165,19 @@ TEST_F(RecordingWorld, PropsReadBackWithErrorsForMissingOnesAndConvertedStrings)
   recorder->propProblems[mapi::PR_SUBJECT] = mapi::MAPI_E_NO_ACCESS;
   std::vector<mapi::PropProblem> problems;
   EXPECT_EQ(message->SetProps({{mapi::PR_MESSAGE_FLAGS, std::int32_t{1}},
-                               {mapi::PR_SUBJECT, std::string("refused")}},
+                               {mapi::PR_SUBJECT, std::string("refused")},
+                               {0x80000000, std::string("a named id without its type")},
+                               {mapi::PR_BODY, u"UTF-16 under an 8-bit tag"}},
                               &problems),
             mapi::S_OK);
-  ASSERT_EQ(problems.size(), 1u);
+  ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0].index, 1u);
   EXPECT_EQ(problems[0].code, mapi::MAPI_E_NO_ACCESS);
+  EXPECT_EQ(problems[1].tag, 0x80000000u);
+  EXPECT_EQ(problems[1].code, mapi::MAPI_E_INVALID_TYPE);
+  EXPECT_EQ(problems[2].index, 3u);
+  EXPECT_EQ(problems[2].code, mapi::MAPI_E_INVALID_TYPE);
+  EXPECT_EQ(Get(message.get(), mapi::PR_BODY), mapi::PropData(std::string("Grüße")));
   EXPECT_EQ(Get(message.get(), mapi::PR_SUBJECT), mapi::PropData(std::string("Re: hi\r\n")));
   EXPECT_EQ(Get(message.get(), mapi::PR_MESSAGE_FLAGS), mapi::PropData(std::int32_t{1}));
 }

@@ -5,11 +5,20 @@ namespace qlx::outlook::testing {
 void WriteProps(const Recorder& recorder, mapi::PropRow& props, const mapi::PropRow& values,
                 std::vector<mapi::PropProblem>* problems) {
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto problem = recorder.propProblems.find(values[i].tag);
-    if (problem == recorder.propProblems.end()) {
-      PutValue(props, values[i]);
+    const mapi::PropValue& value = values[i];
+    mapi::HRESULT code = mapi::S_OK;
+    if (const auto problem = recorder.propProblems.find(value.tag);
+        problem != recorder.propProblems.end()) {
+      code = problem->second;
+    } else if (mapi::PropType(value.tag) == mapi::PT_UNSPECIFIED || !value.IsWellFormed()) {
+      // A store cannot keep a value without a type, or one its tag's type does not describe
+      // (a named property's id used before its type was set, say).
+      code = mapi::MAPI_E_INVALID_TYPE;
+    }
+    if (code == mapi::S_OK) {
+      PutValue(props, value);
     } else if (problems != nullptr) {
-      problems->push_back({static_cast<mapi::ULONG>(i), values[i].tag, problem->second});
+      problems->push_back({static_cast<mapi::ULONG>(i), value.tag, code});
     }
   }
 }

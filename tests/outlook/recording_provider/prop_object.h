@@ -8,7 +8,9 @@
 
 namespace qlx::outlook::testing {
 
-// The work of the IMAPIProp methods, apart from recording.
+// The work of the IMAPIProp methods, apart from recording. WriteProps leaves out, as problems,
+// the tags of Recorder::propProblems and values without a type or not of their tag's type
+// (MAPI_E_INVALID_TYPE).
 void WriteProps(const Recorder& recorder, mapi::PropRow& props, const mapi::PropRow& values,
                 std::vector<mapi::PropProblem>* problems);
 void RemoveProps(mapi::PropRow& props, const std::vector<mapi::PropTag>& tags);

@@ -101,7 +101,9 @@ struct Recorder {
   std::vector<FormStep> formScript;
   // RTFSync's "message updated" answers, one per call; false once used up.
   std::deque<bool> rtfSyncUpdates;
-  // SetProps reports a problem with this code for these tags and leaves them unset.
+  // SetProps reports a problem with this code for these tags and leaves them unset. Values
+  // without a type (PT_UNSPECIFIED) or not of their tag's type are refused the same way, with
+  // MAPI_E_INVALID_TYPE.
   std::map<mapi::PropTag, mapi::HRESULT> propProblems;
 
   // Left behind by the calls.
