@@ -265,7 +265,7 @@ TEST(GetFormMgr, NeedsAnActiveExtendedSession) {
           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Messaging Subsystem]\r\n"
           "\"MAPI\"=\"1\"\r\n\r\n" +
           kOutlookKey + "\"DLLPathEx\"=\"" +
-          (kRecordingProvider.parent_path() / "OUTLMAPI.DLL").string() + "\"\r\n");
+          (FullProvider().parent_path() / "OUTLMAPI.DLL").string() + "\"\r\n");
   MapiLibrary library;
   TViDuroSession session({dir.Path() / "machine.reg", dir.Path() / "user.reg"}, library);
   session.Logon();

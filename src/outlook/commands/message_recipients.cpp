@@ -216,6 +216,10 @@ void IViDuroMessage::WriteRecipients(bool resolve) {
   }
   RequireActive("WriteRecipients");
   const TViDuroSessionImpl& session = *Session();
+  // Simple MAPI has no message object to write them to.
+  if (!session.Extended() || !m_message) {
+    RaiseNotSupportedBySimpleMapi(ClassName(), "WriteRecipients");
+  }
   bool unresolved = false;
   for (const PropRow& row : m_recipients) {
     unresolved = unresolved || mapi::FindProp(row, mapi::PR_ENTRYID) == nullptr;
@@ -269,6 +273,9 @@ void IViDuroMessage::WriteRecipients(bool resolve) {
 
 void IViDuroMessage::SaveChanges(int flags) {
   RequireActive("SaveChanges");
+  if (!Session()->Extended() || !m_message) {
+    RaiseNotSupportedBySimpleMapi(ClassName(), "SaveChanges");
+  }
   WriteRecipients(true);
   const HRESULT result = MapiProp()->SaveChanges(SaveFlags(flags));
   switch (result) {
