@@ -1,5 +1,7 @@
 #include "providers/maildir/message_props.h"
 
+#include <system_error>
+
 #include "mime/html_text.h"
 #include "outlook/mapi/flags.h"
 #include "platform/utf.h"
@@ -173,8 +175,12 @@ MessageProps PropsFromContent(const MessageContent& content, NameMap& names) {
   }
   props.Set({mapi::PR_HASATTACH, !content.attachments.empty()});
   for (const NamedValue& named : content.named) {
-    if (const auto id = names.Id(named.propertySet, named.name, true)) {
-      props.Set({mapi::MakePropTag(mapi::PT_UNICODE, *id), Wide(named.value)});
+    try {
+      if (const auto id = names.Id(named.propertySet, named.name, true)) {
+        props.Set({mapi::MakePropTag(mapi::PT_UNICODE, *id), Wide(named.value)});
+      }
+    } catch (const std::system_error&) {
+      // A store whose name list cannot be written still reads; the value has no id to go by.
     }
   }
 

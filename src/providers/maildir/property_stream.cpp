@@ -1,5 +1,7 @@
 #include "providers/maildir/property_stream.h"
 
+#include <exception>
+
 namespace qlx::providers::maildir {
 
 GatheringStream::GatheringStream(mapi::ComPtr<mapi::IUnknown> owner, CommitFn commit)
@@ -17,7 +19,12 @@ mapi::HRESULT GatheringStream::Write(const void* data, mapi::ULONG size, mapi::U
 }
 
 mapi::HRESULT GatheringStream::Commit(mapi::ULONG /*flags*/) {
-  return m_commit(m_bytes);
+  // Nothing may leave a MAPI call as an exception.
+  try {
+    return m_commit(m_bytes);
+  } catch (const std::exception&) {
+    return mapi::MAPI_E_CALL_FAILED;
+  }
 }
 
 }  // namespace qlx::providers::maildir

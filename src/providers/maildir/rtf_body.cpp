@@ -13,18 +13,17 @@ namespace qlx::providers::maildir {
 
 RtfBody BodyFromCompressedRtf(const std::string& compressed) {
   RtfBody body;
-  std::string rtf;
   try {
-    rtf = outlook::rtf::DecompressRtf(
+    const std::string rtf = outlook::rtf::DecompressRtf(
         std::span(reinterpret_cast<const std::uint8_t*>(compressed.data()), compressed.size()));
-  } catch (const outlook::rtf::CompressedRtfError&) {
-    return body;
-  }
-  if (const auto html = outlook::rtf::ReadEncapsulatedHtml(rtf)) {
-    body.html = mime::ConvertText(html->html, mime::CharsetFromCodePage(html->codePage),
-                                  mime::kCharsetUtf8);
-  } else {
-    body.text = platform::Utf16ToUtf8(outlook::rtf::RtfToText(rtf));
+    if (const auto html = outlook::rtf::ReadEncapsulatedHtml(rtf)) {
+      body.html = mime::ConvertText(html->html, mime::CharsetFromCodePage(html->codePage),
+                                    mime::kCharsetUtf8);
+    } else {
+      body.text = platform::Utf16ToUtf8(outlook::rtf::RtfToText(rtf));
+    }
+  } catch (const std::exception&) {
+    return {};  // no valid compressed RTF: no body from it
   }
   return body;
 }
