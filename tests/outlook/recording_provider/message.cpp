@@ -4,12 +4,6 @@
 
 namespace qlx::outlook::testing {
 
-namespace {
-
-constexpr mapi::ULONG kModifyRecipientsAdd = 0x2;
-
-}  // namespace
-
 Message::Message(Recorder& recorder, std::size_t index)
     : PropObject(recorder, "IMessage"), m_index(index) {}
 
@@ -118,7 +112,7 @@ mapi::HRESULT Message::ModifyRecipients(mapi::ULONG flags, const mapi::AdrList& 
   if (record == nullptr) {
     return mapi::MAPI_E_OBJECT_DELETED;
   }
-  if ((flags & kModifyRecipientsAdd) == 0) {
+  if ((flags & mapi::MODRECIP_ADD) == 0) {
     record->recipients.clear();
   }
   record->recipients.insert(record->recipients.end(), recipients.begin(), recipients.end());

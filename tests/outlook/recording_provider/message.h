@@ -16,7 +16,7 @@ class Message final : public PropObject<mapi::IMessage> {
                              mapi::IAttach** attachment) override;
   mapi::HRESULT DeleteAttach(mapi::ULONG attachmentNumber, mapi::UiParam uiParam,
                              mapi::IMAPIProgress* progress, mapi::ULONG flags) override;
-  // MODRECIP_ADD (2) appends; any other flags replace the rows.
+  // MODRECIP_ADD appends; any other flags replace the rows.
   mapi::HRESULT ModifyRecipients(mapi::ULONG flags, const mapi::AdrList& recipients) override;
   // Marks the message submitted and saved.
   mapi::HRESULT SubmitMessage(mapi::ULONG flags) override;

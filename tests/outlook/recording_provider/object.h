@@ -56,7 +56,7 @@ class Object {
 // reader's are "object".
 std::string DescribeObject(mapi::IUnknown* object);
 
-// One MAPI interface on an Object. `IIDs` are the interface ids it answers besides
+// One MAPI interface on an Object; Offers names the interface ids it answers besides
 // IID_IUnknown.
 template <typename Interface>
 class Counted : public Interface, public Object {

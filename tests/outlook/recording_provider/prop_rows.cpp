@@ -8,11 +8,9 @@ namespace qlx::outlook::testing {
 
 namespace {
 
-constexpr mapi::ULONG kSubstring = 0x1;
-constexpr mapi::ULONG kPrefix = 0x2;
-
-// MSGFLAG_READ | MSGFLAG_UNSENT: what a store gives a message nobody flagged yet.
-constexpr std::int32_t kNewMessageFlags = 0x9;
+// What a store gives a message nobody flagged yet.
+constexpr auto kNewMessageFlags =
+    static_cast<std::int32_t>(mapi::MSGFLAG_READ | mapi::MSGFLAG_UNSENT);
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -106,9 +104,9 @@ bool Matches(const mapi::PropValue& column, const mapi::PropValue& wanted, mapi:
   const std::string haystack = ignoreCase ? Lower(*have) : *have;
   const std::string needle = ignoreCase ? Lower(*want) : *want;
   switch (fuzzyLevel & 0xFFFF) {
-    case kSubstring:
+    case mapi::FL_SUBSTRING:
       return haystack.find(needle) != std::string::npos;
-    case kPrefix:
+    case mapi::FL_PREFIX:
       return haystack.starts_with(needle);
     default:
       return haystack == needle;
