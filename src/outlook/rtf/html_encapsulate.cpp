@@ -24,9 +24,9 @@ constexpr std::string_view kTagGroup = "{\\*\\htmltag0";
 // end tag, so RTF readers do not show it.
 constexpr std::array<std::string_view, 4> kHiddenElements = {"head", "script", "style", "title"};
 // End tags after which an RTF reader should start a new paragraph.
-constexpr std::array<std::string_view, 15> kBlockEnds = {
-    "address", "blockquote", "div", "h1",  "h2",    "h3", "h4", "h5",
-    "h6",      "li",         "p",   "pre", "table", "tr", "ul"};
+constexpr std::array<std::string_view, 16> kBlockEnds = {
+    "address", "blockquote", "div", "h1", "h2",  "h3",    "h4", "h5",
+    "h6",      "li",         "ol",  "p",  "pre", "table", "tr", "ul"};
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
