@@ -2,6 +2,9 @@
 // what it releases, Simple MAPI mode, and the not-active refusals.
 
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -257,9 +260,31 @@ TEST_F(SessionTest, LogoffDeactivatesComponentsSharingTheSession) {
   EXPECT_EQ(LiveObjects(), 0);
 }
 
+// Allocations made while it lives are not reported as leaks.
+class LeaksExpected {
+ public:
+  LeaksExpected() {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();
+#endif
+  }
+  ~LeaksExpected() {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+  }
+  LeaksExpected(const LeaksExpected&) = delete;
+  LeaksExpected& operator=(const LeaksExpected&) = delete;
+};
+
 TEST_F(SessionTest, LogoffAfterTheLibraryWasUnloaded) {
-  session->Logon();
-  const auto store = session->GetDefaultMsgStore(acReadOnly);
+  std::shared_ptr<TViDuroMsgStore> store;
+  {
+    // The provider's objects are abandoned, never released: their code is gone.
+    LeaksExpected abandoned;
+    session->Logon();
+    store = session->GetDefaultMsgStore(acReadOnly);
+  }
   library.Unload();
   const Raised raised = Catch([&] { session->Logoff(); });
   EXPECT_EQ(*raised.type, typeid(EViDuroException));
