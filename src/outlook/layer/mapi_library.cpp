@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "outlook/detect/mapi_info.h"
+#include "outlook/layer/current_directory.h"
 #include "outlook/layer/errors.h"
 #include "outlook/mapi/flags.h"
 
@@ -40,24 +41,6 @@ constexpr EntryPointInfo kEntryPoints[] = {
 [[noreturn]] void RaiseCallFailed(const std::string& message) {
   throw EMAPI_CALL_FAILED(message, mapi::E_FAIL);
 }
-
-// Loading a library may change the working directory; the caller's stays.
-class CurrentDirectoryKeeper {
- public:
-  CurrentDirectoryKeeper() : m_saved(std::filesystem::current_path(m_error)) {}
-  ~CurrentDirectoryKeeper() {
-    if (!m_error) {
-      std::error_code ignored;
-      std::filesystem::current_path(m_saved, ignored);
-    }
-  }
-  CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
-  CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
-
- private:
-  std::error_code m_error;
-  std::filesystem::path m_saved;
-};
 
 }  // namespace
 
