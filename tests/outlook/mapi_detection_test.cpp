@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "outlook/commands/outlook_settings.h"
 #include "outlook/detect/mapi_info.h"
 #include "outlook/detect/mapi_support.h"
 #include "platform/registry.h"
@@ -128,6 +129,9 @@ TEST(MapiDetection, ExampleProviderFileEnablesExtendedMapi) {
                                         "SOFTWARE\\Clients\\Mail\\Microsoft Outlook");
   ASSERT_TRUE(outlook);
   EXPECT_EQ(outlook->ReadString("DLLPathEx"), "/usr/lib/quorlex-inkvault/libmapi32.so");
+  // Forward fails without Outlook's settings path once the Outlook key exists.
+  EXPECT_EQ(ReadOutlookSettingsPath(registry), "Microsoft\\Office\\11.0\\Outlook");
+  EXPECT_EQ(InstalledOutlookMajorVersion(registry), 11);
 }
 
 TEST(MapiDetection, DefaultStoreIgnoresTheUsersFile) {
