@@ -112,9 +112,11 @@ class MessageTest : public ProviderTest {
         nullptr);
     WriteStream(*message.get(), mapi::PR_BODY_W, std::string("H\0e\0l\0l\0o\0\n\0", 12));
     WriteStream(*message.get(), mapi::PR_HTML, "<p>Hello</p>");
-    ASSERT_EQ(message->ModifyRecipients(0, {Recipient(1, "Ann Example", "ann@example.com"),
-                                            Recipient(1, "bob@example.com", "bob@example.com"),
-                                            Recipient(2, "Carl Cc", "carl@example.net")}),
+    ASSERT_EQ(message->ModifyRecipients(
+                  0, {Recipient(1, "Ann Example", "ann@example.com"),
+                      Recipient(1, "bob@example.com", "bob@example.com"),
+                      // Unresolved: the whole entry is the name.
+                      Recipient(2, "\"Cc, Carl\" <carl@example.net>", "carl@example.net")}),
               mapi::S_OK);
     AddAttachment(*message.get(), "Bericht März.bin", AllBytes());
     AddAttachment(*message.get(), "notes.txt", "line one\r\nline two\r\n");
@@ -182,7 +184,7 @@ TEST_F(MessageTest, SavedMessageReadsBackThroughOurParser) {
   EXPECT_EQ(header.From(), "Jürgen Boss <boss@example.org>");
   EXPECT_EQ(header.To(),
             (std::vector<std::string>{"Ann Example <ann@example.com>", "bob@example.com"}));
-  EXPECT_EQ(header.Cc(), std::vector<std::string>{"Carl Cc <carl@example.net>"});
+  EXPECT_EQ(header.Cc(), std::vector<std::string>{"\"Cc, Carl\" <carl@example.net>"});
   // The submit time is UTC; the Date header gives it in the local zone.
   const std::string raw = qlx::testing::ReadFile(files[0]);
   EXPECT_NE(raw.find("Date: Tue, 05 Mar 2024 15:30:00 +0100"), std::string::npos) << raw;
@@ -224,7 +226,7 @@ TEST_F(MessageTest, PythonMailboxReadsTheSavedMessage) {
   EXPECT_EQ(message.strings.at("sender"), "Assistant <assistant@example.org>");
   EXPECT_EQ(message.arrays.at("to"),
             (std::vector<std::string>{"Ann Example <ann@example.com>", "bob@example.com"}));
-  EXPECT_EQ(message.arrays.at("cc"), std::vector<std::string>{"Carl Cc <carl@example.net>"});
+  EXPECT_EQ(message.arrays.at("cc"), std::vector<std::string>{"\"Cc, Carl\" <carl@example.net>"});
   EXPECT_EQ(message.strings.at("text"), "Hello\n");
   EXPECT_EQ(message.strings.at("html"), "<p>Hello</p>");
   EXPECT_EQ(message.arrays.at("attachments"),

@@ -59,13 +59,42 @@ GObjectPtr<GMimeObject> AttachmentPart(const AttachmentContent& attachment) {
   return GObjectPtr<GMimeObject>(GMIME_OBJECT(part));
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         g_ascii_strncasecmp(text.data() + text.size() - end.size(), end.data(), end.size()) == 0;
+}
+
+// The display name to write. A recipient added without resolving carries its whole entry as its
+// name ("\"Lee, Morgan\" <morgan@example.org>"): quoting that again would hide the address in
+// a name that mail programs split at its comma. A bare address as its own name is written once.
+std::string DisplayName(const Mailbox& mailbox) {
+  std::string_view name = mailbox.name;
+  const std::string bracketed = "<" + mailbox.address + ">";
+  if (!mailbox.address.empty() && EndsWithIgnoringCase(name, bracketed)) {
+    name.remove_suffix(bracketed.size());
+    while (!name.empty() && g_ascii_isspace(name.back())) {
+      name.remove_suffix(1);
+    }
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+      std::string unquoted;
+      for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        if (name[i] == '\\' && i + 2 < name.size()) {
+          ++i;
+        }
+        unquoted += name[i];
+      }
+      return unquoted;
+    }
+  }
+  return name == mailbox.address ? std::string() : std::string(name);
+}
+
 void AddMailbox(GMimeMessage* message, GMimeAddressType type, const Mailbox& mailbox) {
   if (mailbox.address.empty() && mailbox.name.empty()) {
     return;
   }
-  // A recipient given as a bare address carries it as its name too; it is written once.
-  const bool named = !mailbox.name.empty() && mailbox.name != mailbox.address;
-  g_mime_message_add_mailbox(message, type, named ? mailbox.name.c_str() : nullptr,
+  const std::string name = DisplayName(mailbox);
+  g_mime_message_add_mailbox(message, type, name.empty() ? nullptr : name.c_str(),
                              mailbox.address.c_str());
 }
 
