@@ -88,7 +88,7 @@ TViDuroFormMgr::TViDuroFormMgr(std::shared_ptr<TViDuroSessionImpl> session,
     : TViDuroObject(std::move(session), nullptr), m_formMgr(std::move(formMgr)) {}
 
 void TViDuroFormMgr::ReleaseMapi() {
-  m_formMgr.Reset();
+  DropInterface(m_formMgr);
   TViDuroObject::ReleaseMapi();
 }
 
