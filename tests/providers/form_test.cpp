@@ -12,6 +12,8 @@
 
 #include "provider_fixture.h"
 #include "providers/maildir/com_object.h"
+#include "providers/maildir/composer.h"
+#include "providers/maildir/composer.h"
 
 namespace qlx::providers::maildir::testing {
 namespace {
@@ -194,6 +196,22 @@ TEST_F(FormTest, OpenSendsSubjectBodyAndAttachmentsToTheComposer) {
   struct stat info {};
   ASSERT_EQ(stat(std::filesystem::path(arguments[6]).parent_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(FormTest, StagingRemovesOnlyStagingsOlderThanAWeek) {
+  const std::filesystem::path forward = m_dir / "cache/quorlex-inkvault/forward";
+  std::filesystem::create_directories(forward / "old");
+  std::filesystem::create_directories(forward / "recent");
+  qlx::testing::WriteFile(forward / "old/secret.pdf", "decrypted");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(forward / "old", now - std::chrono::hours(24 * 8));
+  std::filesystem::last_write_time(forward / "recent", now - std::chrono::hours(24 * 6));
+
+  const auto files = StageAttachments({{"new.txt", "", "fresh"}});
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(forward / "old"));
+  EXPECT_TRUE(std::filesystem::exists(forward / "recent"));
+  EXPECT_EQ(qlx::testing::ReadFile(files[0]), "fresh");
 }
 
 TEST_F(FormTest, HtmlOnlyMessageSendsItsText) {

@@ -87,6 +87,23 @@ std::string SafeFileName(const std::string& name) {
   return safe.empty() ? "attachment" : safe;
 }
 
+void RemoveStaleStagings(const fs::path& base, std::chrono::hours lifetime) {
+  std::error_code error;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator entry(base, error), end; !error && entry != end;
+       entry.increment(error)) {
+    // Only our own directories; a link is never followed out of the cache.
+    if (!entry->is_directory(error) || entry->is_symlink(error)) {
+      continue;
+    }
+    const auto written = entry->last_write_time(error);
+    if (!error && now - written > lifetime) {
+      std::error_code ignored;
+      fs::remove_all(entry->path(), ignored);
+    }
+  }
+}
+
 std::vector<fs::path> StageAttachments(const std::vector<AttachmentContent>& attachments) {
   std::vector<fs::path> files;
   if (attachments.empty()) {
@@ -94,6 +111,7 @@ std::vector<fs::path> StageAttachments(const std::vector<AttachmentContent>& att
   }
   const fs::path base = CacheHome() / "quorlex-inkvault" / "forward";
   MakePrivateDirectories(base);
+  RemoveStaleStagings(base, kStagingLifetime);
   std::string pattern = (base / "XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);

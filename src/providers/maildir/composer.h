@@ -3,6 +3,7 @@
 // The user's own mail composer, reached by the freedesktop convention: xdg-email with the
 // subject, the body and the attachments as files.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ namespace qlx::providers::maildir {
 // A file name that stays inside a directory: the last path segment, control characters,
 // slashes and a leading dot replaced by "_", "attachment" for an empty name.
 std::string SafeFileName(const std::string& name);
+
+// Staged attachments are decrypted content: a composer has long read them after this, so
+// staging directories older than it are removed before the next one is made.
+inline constexpr std::chrono::hours kStagingLifetime{24 * 7};
+
+// Removes the directories below `base` not written for longer than `lifetime`.
+void RemoveStaleStagings(const std::filesystem::path& base, std::chrono::hours lifetime);
 
 // Writes the attachments into a new private directory (0700) under
 // $XDG_CACHE_HOME/quorlex-inkvault/forward/ ($HOME/.cache when unset), one file each with a
