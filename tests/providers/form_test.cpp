@@ -13,7 +13,6 @@
 #include "provider_fixture.h"
 #include "providers/maildir/com_object.h"
 #include "providers/maildir/composer.h"
-#include "providers/maildir/composer.h"
 
 namespace qlx::providers::maildir::testing {
 namespace {
