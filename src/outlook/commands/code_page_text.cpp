@@ -1,7 +1,7 @@
 #include "outlook/commands/code_page_text.h"
 
 #include "mime/charsets.h"
-#include "outlook/layer/wide_text.h"
+#include "mime/wide_text.h"
 #include "platform/codepage.h"
 
 namespace qlx::outlook {
@@ -27,11 +27,11 @@ int EffectiveCodePage(int codePage) {
 }
 
 std::string WideToCodePage(std::u16string_view text, int codePage) {
-  return WideToCharset(text, CharsetOf(codePage));
+  return mime::WideToCharset(text, CharsetOf(codePage));
 }
 
 std::u16string SystemToWideText(std::string_view bytes) {
-  return CharsetToWide(bytes, mime::SystemCharset());
+  return mime::CharsetToWide(bytes, mime::SystemCharset());
 }
 
 }  // namespace qlx::outlook

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "mime/charsets.h"
+#include "mime/wide_text.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/session.h"
-#include "outlook/layer/wide_text.h"
 #include "outlook/mapi/flags.h"
 
 namespace qlx::outlook {
@@ -112,7 +112,7 @@ ParsedRecipient ParseRecipient(std::u16string_view text) {
   if (open == std::u16string_view::npos) {
     return parsed;
   }
-  parsed.name = TrimWide(text.substr(0, open));
+  parsed.name = mime::TrimWide(text.substr(0, open));
   std::u16string_view address = text.substr(open + 1, text.size() - open - 2);
   if (const std::size_t colon = address.find(u':'); colon != std::u16string_view::npos) {
     parsed.addressType = UpperCased(address.substr(0, colon));
@@ -125,7 +125,7 @@ ParsedRecipient ParseRecipient(std::u16string_view text) {
 
 PropValue Text(mapi::PropTag tag, std::u16string_view text) {
   // Recipient texts are PT_STRING8 columns in the system code page.
-  return {tag, WideToCharset(text, mime::SystemCharset())};
+  return {tag, mime::WideToCharset(text, mime::SystemCharset())};
 }
 
 PropRow RecipientRow(std::u16string_view text, mapi::ULONG recipientType, bool resolve) {
@@ -195,7 +195,7 @@ void IViDuroMessage::AddRecipients(const std::u16string& text, mapi::ULONG recip
   std::u16string_view rest = text;
   for (;;) {
     const std::size_t separator = rest.find(u';');
-    const std::u16string piece = TrimWide(rest.substr(0, separator));
+    const std::u16string piece = mime::TrimWide(rest.substr(0, separator));
     if (separator == std::u16string_view::npos) {
       if (!piece.empty()) {
         m_recipients.push_back(RecipientRow(piece, recipientType, resolve));

@@ -1,10 +1,10 @@
 #include "outlook/layer/prop_item.h"
 
 #include "mime/charsets.h"
+#include "mime/wide_text.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/file_time.h"
 #include "outlook/layer/mapi_object.h"
-#include "outlook/layer/wide_text.h"
 
 namespace qlx::outlook {
 
@@ -85,7 +85,7 @@ void TViDuroPropItem::SetAsString(const std::u16string& value) {
       const std::int32_t codePage = InternetCodePage(m_owner);
       const mime::CharsetId charset =
           codePage >= 1 ? mime::CharsetFromCodePage(codePage) : mime::SystemCharset();
-      Write({m_tag, WideToCharset(value, charset)});
+      Write({m_tag, mime::WideToCharset(value, charset)});
       return;
     }
     case mapi::PT_UNICODE:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "mime/wide_text.h"
 #include "outlook/detect/mapi_info.h"
 #include "outlook/layer/current_directory.h"
 #include "outlook/layer/errors.h"
@@ -10,7 +11,6 @@
 #include "outlook/layer/message.h"
 #include "outlook/layer/msg_store.h"
 #include "outlook/layer/table.h"
-#include "outlook/layer/wide_text.h"
 #include "outlook/mapi/flags.h"
 
 namespace qlx::outlook {
@@ -323,7 +323,7 @@ std::shared_ptr<IViDuroMessage> TViDuroSessionImpl::CreateMessage(const std::u16
                                                                   int folderType,
                                                                   const std::string& messageClass) {
   RequireActive("CreateMessage");
-  const std::u16string name = TrimWide(storeName);
+  const std::u16string name = mime::TrimWide(storeName);
   const std::shared_ptr<TViDuroMsgStore> store =
       name.empty() ? GetDefaultMsgStore(acReadWrite) : OpenMsgStoreByName(name, acReadWrite);
   return store->OpenFolderByType(folderType, acReadWrite)->CreateMessage(messageClass);

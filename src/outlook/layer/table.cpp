@@ -1,8 +1,8 @@
 #include "outlook/layer/table.h"
 
 #include "mime/charsets.h"
+#include "mime/wide_text.h"
 #include "outlook/layer/errors.h"
-#include "outlook/layer/wide_text.h"
 
 namespace qlx::outlook {
 
@@ -50,7 +50,7 @@ std::u16string TViDuroField::AsString() const {
     return *wide;
   }
   if (const auto* text = std::get_if<std::string>(&m_value.data)) {
-    return CharsetToWide(*text, mime::SystemCharset());
+    return mime::CharsetToWide(*text, mime::SystemCharset());
   }
   return {};
 }

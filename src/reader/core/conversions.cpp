@@ -4,6 +4,7 @@
 
 #include "mime/charsets.h"
 #include "mime/email_addr.h"
+#include "mime/wide_text.h"
 #include "platform/utf.h"
 
 namespace qlx::reader {
@@ -61,30 +62,11 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes) {
 }  // namespace
 
 std::u16string SystemToWide(std::string_view bytes) {
-  const mime::CharsetId system = mime::SystemCharset();
-  if (system == mime::kCharsetUtf8)
-    return platform::Utf8ToUtf16(bytes);
-  const std::string ucs2 = mime::ConvertText(bytes, system, mime::kCharsetUcs2);
-  std::u16string result;
-  result.reserve(ucs2.size() / 2);
-  for (std::size_t i = 0; i + 1 < ucs2.size(); i += 2) {
-    result += static_cast<char16_t>((static_cast<unsigned char>(ucs2[i]) << 8) |
-                                    static_cast<unsigned char>(ucs2[i + 1]));
-  }
-  return result;
+  return mime::CharsetToWide(bytes, mime::SystemCharset());
 }
 
 std::string WideToSystem(std::u16string_view text) {
-  const mime::CharsetId system = mime::SystemCharset();
-  if (system == mime::kCharsetUtf8)
-    return platform::Utf16ToUtf8(text);
-  std::string ucs2;
-  ucs2.reserve(text.size() * 2);
-  for (const char16_t unit : text) {
-    ucs2 += static_cast<char>(unit >> 8);
-    ucs2 += static_cast<char>(unit & 0xFF);
-  }
-  return mime::ConvertText(ucs2, mime::kCharsetUcs2, system);
+  return mime::WideToCharset(text, mime::SystemCharset());
 }
 
 std::u16string Utf8ToWide(std::string_view bytes) {

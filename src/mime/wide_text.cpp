@@ -1,11 +1,11 @@
-#include "outlook/layer/wide_text.h"
+#include "mime/wide_text.h"
 
 #include "platform/utf.h"
 
-namespace qlx::outlook {
+namespace qlx::mime {
 
-std::string WideToCharset(std::u16string_view text, mime::CharsetId charset) {
-  if (charset == mime::kCharsetUtf8) {
+std::string WideToCharset(std::u16string_view text, CharsetId charset) {
+  if (charset == kCharsetUtf8) {
     return platform::Utf16ToUtf8(text);
   }
   std::string ucs2;
@@ -14,14 +14,14 @@ std::string WideToCharset(std::u16string_view text, mime::CharsetId charset) {
     ucs2 += static_cast<char>(unit >> 8);
     ucs2 += static_cast<char>(unit & 0xFF);
   }
-  return mime::ConvertText(ucs2, mime::kCharsetUcs2, charset);
+  return ConvertText(ucs2, kCharsetUcs2, charset);
 }
 
-std::u16string CharsetToWide(std::string_view text, mime::CharsetId charset) {
-  if (charset == mime::kCharsetUtf8) {
+std::u16string CharsetToWide(std::string_view text, CharsetId charset) {
+  if (charset == kCharsetUtf8) {
     return platform::Utf8ToUtf16(text);
   }
-  const std::string ucs2 = mime::ConvertText(text, charset, mime::kCharsetUcs2);
+  const std::string ucs2 = ConvertText(text, charset, kCharsetUcs2);
   std::u16string result;
   result.reserve(ucs2.size() / 2);
   for (std::size_t i = 0; i + 1 < ucs2.size(); i += 2) {
@@ -43,4 +43,4 @@ std::u16string TrimWide(std::u16string_view text) {
   return std::u16string(text.substr(begin, end - begin));
 }
 
-}  // namespace qlx::outlook
+}  // namespace qlx::mime
