@@ -135,8 +135,24 @@ TEST_F(MessageSiteTest, SubmittingHandsTheMessageOver) {
   ASSERT_GE(save, 0);
   EXPECT_LT(save, handsOff);
   EXPECT_LT(handsOff, submit);
+  // The site lets go of the form at once: the advise connection ends with the submit.
+  EXPECT_GT(Position("IMAPIForm::Unadvise(1)"), submit);
   ASSERT_NE(Record(kFirstMessage), nullptr);
   EXPECT_TRUE(Record(kFirstMessage)->submitted);
+}
+
+TEST_F(MessageSiteTest, ASiteOfAnEndedLogonRefusesInsteadOfReachingReleasedObjects) {
+  m_provider.message().SaveChanges(2);
+  Show({Step(FormCall::GetSiteStatus)});
+  recorder().formScript = {};
+  TViDuroMessageSite* site = TViDuroMessageSite::LiveSites().front();
+  // A second command logs the session off while the first window is still open.
+  m_provider.message().Session()->Component().Logoff();
+  EXPECT_TRUE(mapi::Failed(site->SaveMessage()));
+  EXPECT_TRUE(mapi::Failed(site->SubmitMessage(0)));
+  EXPECT_TRUE(mapi::Failed(site->DeleteMessage(nullptr, nullptr)));
+  EXPECT_TRUE(mapi::Failed(site->CopyMessage(nullptr)));
+  EXPECT_EQ(site->OnShutdown(), mapi::S_OK);
 }
 
 TEST_F(MessageSiteTest, DeletesCopiesAndMovesThroughItsFolder) {

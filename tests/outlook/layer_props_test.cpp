@@ -278,6 +278,11 @@ TEST_F(PropsTest, ItemsByTagDeletionAndTheInactiveSession) {
             "The action SetProps can not be performed when TIpmNoteMessage is not active!");
   EXPECT_EQ(Catch([&] { subject->GetValue(); }).message,
             "The action GetProps can not be performed when TIpmNoteMessage is not active!");
+
+  // An item kept after its message is gone refuses instead of reaching freed memory.
+  message.reset();
+  EXPECT_EQ(Catch([&] { subject->SetAsString(u"later"); }).message,
+            "The action SetProps can not be performed when TViDuroPropItem is not active!");
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ void TViDuroFormMgr::ReleaseMapi() {
 TFormRect TViDuroFormMgr::GetFormRect(const std::string& messageClass, std::int32_t left,
                                       std::int32_t top, std::int32_t width,
                                       std::int32_t height) const {
+  // The session component (and its registry files) may be gone once the logon ended.
+  RequireActive("GetFormRect");
   const platform::Registry registry =
       platform::Registry::Load(Session()->Component().RegistryFiles());
   return ReadFormRect(registry, messageClass, {left, top, width, height});

@@ -37,8 +37,9 @@ HRESULT Guarded(Body&& body) {
   } catch (const std::bad_alloc&) {
     return mapi::E_OUTOFMEMORY;
   } catch (const std::exception& error) {
+    // Some errors carry a code that is no failure (26, a warning); the form must see one.
     const HRESULT code = MapiErrorCode(error).value_or(mapi::E_FAIL);
-    return code == mapi::S_OK ? mapi::E_FAIL : code;
+    return mapi::Failed(code) ? code : mapi::E_FAIL;
   } catch (...) {
     return mapi::E_FAIL;
   }
@@ -244,6 +245,7 @@ HRESULT TViDuroMessageSite::CopyMessage(mapi::IMAPIFolder* destination) {
     if (!m_parts.message || !m_parts.folder || destination == nullptr) {
       return mapi::E_FAIL;
     }
+    m_parts.folder->RequireActive("CopyMessage");
     const HRESULT result = m_parts.folder->MapiFolder()->CopyMessages(
         {EntryIdOf(*m_parts.message)}, nullptr, destination, 0, nullptr, 0);
     return result == mapi::MAPI_W_PARTIAL_COMPLETION ? mapi::S_OK : result;
@@ -256,6 +258,7 @@ HRESULT TViDuroMessageSite::MoveMessage(mapi::IMAPIFolder* destination, mapi::IM
     if (!m_parts.message || !m_parts.folder || destination == nullptr) {
       return mapi::E_FAIL;
     }
+    m_parts.folder->RequireActive("MoveMessage");
     const HRESULT result = m_parts.folder->MapiFolder()->CopyMessages(
         {EntryIdOf(*m_parts.message)}, nullptr, destination, 0, nullptr, mapi::MESSAGE_MOVE);
     return result == mapi::MAPI_W_PARTIAL_COMPLETION ? mapi::S_OK : result;
@@ -267,6 +270,7 @@ HRESULT TViDuroMessageSite::DeleteMessage(mapi::IMAPIViewContext*, const mapi::R
     if (!m_form || !m_parts.folder || !m_parts.message) {
       return mapi::E_FAIL;
     }
+    m_parts.folder->RequireActive("DeleteMessage");
     return m_parts.folder->MapiFolder()->DeleteMessages({EntryIdOf(*m_parts.message)}, 0, nullptr,
                                                         0);
   });
@@ -298,7 +302,7 @@ void TViDuroMessageSite::MoveToDrafts() {
   Check("SaveMessage.GetIDsFromNames",
         message.MapiProp()->GetIDsFromNames({{kLocatePropertySet, kLocatePropertyName}},
                                             mapi::MAPI_CREATE, tags));
-  if (tags.empty()) {
+  if (tags.empty() || mapi::PropType(tags.front()) == mapi::PT_ERROR) {
     RaiseMapiError(kSiteClass, "SaveMessage.GetIDsFromNames", mapi::MAPI_E_NOT_FOUND);
   }
   const mapi::PropTag markerTag = mapi::ChangePropType(tags.front(), mapi::PT_STRING8);
@@ -347,6 +351,7 @@ HRESULT TViDuroMessageSite::SaveMessage() {
     if (!m_parts.message) {
       return mapi::E_FAIL;
     }
+    m_parts.message->RequireActive("SaveMessage");
     SaveFormData();
     if (MessageInOutbox()) {
       MoveToDrafts();
@@ -369,11 +374,12 @@ HRESULT TViDuroMessageSite::SubmitMessage(mapi::ULONG flags) {
     if (!m_parts.message) {
       return mapi::E_FAIL;
     }
+    m_parts.message->RequireActive("SubmitMessage");
     SaveFormData();
     m_persist->HandsOffMessage();
     Check("SubmitMessage", m_parts.message->MapiMessage()->SubmitMessage(flags));
-    m_persist.Reset();
     m_parts.message.reset();
+    ReleaseForm();
     return mapi::S_OK;
   });
 }
@@ -419,20 +425,23 @@ HRESULT TViDuroMessageSite::GetViewStatus(mapi::ULONG* status) {
   return mapi::S_OK;
 }
 
+mapi::HRESULT TViDuroMessageSite::ReleaseForm() {
+  // The form and this site hold each other; once the window is gone or the message submitted,
+  // both let go.
+  const mapi::ComPtr<mapi::IMAPIForm> form = std::move(m_form);
+  m_persist.Reset();
+  m_adviseSink.Reset();
+  if (form && m_connection != 0) {
+    const mapi::ULONG connection = std::exchange(m_connection, 0);
+    return form->Unadvise(connection);
+  }
+  return mapi::S_OK;
+}
+
 HRESULT TViDuroMessageSite::OnShutdown() {
   // Letting go of the form may release the last reference to this site.
   const mapi::ComPtr<TViDuroMessageSite> self(this);
-  return Guarded([&]() -> HRESULT {
-    // The form and this site hold each other; the window is gone, so both let go.
-    const mapi::ComPtr<mapi::IMAPIForm> form = std::move(m_form);
-    m_persist.Reset();
-    m_adviseSink.Reset();
-    if (form && m_connection != 0) {
-      const mapi::ULONG connection = std::exchange(m_connection, 0);
-      return form->Unadvise(connection);
-    }
-    return mapi::S_OK;
-  });
+  return Guarded([&]() -> HRESULT { return ReleaseForm(); });
 }
 
 HRESULT TViDuroMessageSite::OnNewMessage() {

@@ -62,7 +62,6 @@ class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
   mapi::ULONG SiteStatus() const { return m_parts.siteStatus; }
   mapi::ULONG ViewStatus() const { return m_parts.viewStatus; }
   mapi::IMAPIForm* Form() const { return m_form.get(); }
-  mapi::IMAPIForm* AdviseSinkForm() const { return m_adviseSink.get(); }
 
   // IUnknown
   mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override;
@@ -114,8 +113,9 @@ class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
   bool MessageInOutbox() const;
   // Moves the message into Drafts and continues with the moved message.
   void MoveToDrafts();
-  // Drops the form and the message: after a submit or when the window shut down.
-  void ReleaseForm();
+  // Drops the form and ends the advise connection: after a submit or when the window shut
+  // down. The result is the form's Unadvise.
+  mapi::HRESULT ReleaseForm();
 
   std::atomic<mapi::ULONG> m_references{1};
   Parts m_parts;

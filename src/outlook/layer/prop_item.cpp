@@ -75,24 +75,33 @@ bool IsEmptyMultiValue(const PropData& data) {
 }  // namespace
 
 TViDuroPropItem::TViDuroPropItem(TViDuroPropObject& owner, mapi::PropTag tag)
-    : m_owner(owner), m_tag(tag) {}
+    : m_owner(std::static_pointer_cast<TViDuroPropObject>(owner.shared_from_this())), m_tag(tag) {}
+
+std::shared_ptr<TViDuroPropObject> TViDuroPropItem::Owner(std::string_view operation) const {
+  std::shared_ptr<TViDuroPropObject> owner = m_owner.lock();
+  if (!owner) {
+    RaiseNotActive(operation, "TViDuroPropItem");
+  }
+  return owner;
+}
 
 void TViDuroPropItem::SetAsString(const std::u16string& value) {
-  m_owner.RequireActive("SetProps");
+  const std::shared_ptr<TViDuroPropObject> owner = Owner("SetProps");
+  owner->RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_STRING8: {
       // The code page of the owner's Internet messages, else the system's.
-      const std::int32_t codePage = InternetCodePage(m_owner);
+      const std::int32_t codePage = InternetCodePage(*owner);
       const mime::CharsetId charset =
           codePage >= 1 ? mime::CharsetFromCodePage(codePage) : mime::SystemCharset();
-      Write({m_tag, mime::WideToCharset(value, charset)});
+      Write(*owner, {m_tag, mime::WideToCharset(value, charset)});
       return;
     }
     case mapi::PT_UNICODE:
-      Write({m_tag, value});
+      Write(*owner, {m_tag, value});
       return;
     case mapi::PT_BINARY:
-      Write({m_tag, HexToBinary(value)});
+      Write(*owner, {m_tag, HexToBinary(value)});
       return;
     default:
       RaiseUnsupportedType();
@@ -100,16 +109,17 @@ void TViDuroPropItem::SetAsString(const std::u16string& value) {
 }
 
 void TViDuroPropItem::SetAsInteger(std::int32_t value) {
-  m_owner.RequireActive("SetProps");
+  const std::shared_ptr<TViDuroPropObject> owner = Owner("SetProps");
+  owner->RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_LONG:
-      Write({m_tag, value});
+      Write(*owner, {m_tag, value});
       return;
     case mapi::PT_I2:
-      Write({m_tag, static_cast<std::int16_t>(value)});
+      Write(*owner, {m_tag, static_cast<std::int16_t>(value)});
       return;
     case mapi::PT_BOOLEAN:
-      Write({m_tag, value != 0});
+      Write(*owner, {m_tag, value != 0});
       return;
     case mapi::PT_STRING8:
     case mapi::PT_UNICODE:
@@ -121,7 +131,8 @@ void TViDuroPropItem::SetAsInteger(std::int32_t value) {
 }
 
 void TViDuroPropItem::SetAsDateTime(mime::DateTime value) {
-  m_owner.RequireActive("SetProps");
+  const std::shared_ptr<TViDuroPropObject> owner = Owner("SetProps");
+  owner->RequireActive("SetProps");
   switch (mapi::PropType(m_tag)) {
     case mapi::PT_SYSTIME: {
       const std::optional<mapi::FileTime> utc = LocalToFileTime(value);
@@ -129,13 +140,13 @@ void TViDuroPropItem::SetAsDateTime(mime::DateTime value) {
         throw EViDuroException("Failed to set propertyvalue! The date lies before 1601",
                                static_cast<std::int32_t>(mapi::MAPI_E_BAD_VALUE));
       }
-      Write({m_tag, *utc});
+      Write(*owner, {m_tag, *utc});
       return;
     }
     case mapi::PT_APPTIME:
     case mapi::PT_DOUBLE:
       // The same day count MAPI's application time uses.
-      Write({m_tag, value.Days()});
+      Write(*owner, {m_tag, value.Days()});
       return;
     default:
       RaiseUnsupportedType();
@@ -143,7 +154,8 @@ void TViDuroPropItem::SetAsDateTime(mime::DateTime value) {
 }
 
 void TViDuroPropItem::SetValue(const mapi::PropData& value) {
-  m_owner.RequireActive("SetProps");
+  const std::shared_ptr<TViDuroPropObject> owner = Owner("SetProps");
+  owner->RequireActive("SetProps");
   if (const auto* text = std::get_if<std::u16string>(&value)) {
     SetAsString(*text);
     return;
@@ -166,10 +178,10 @@ void TViDuroPropItem::SetValue(const mapi::PropData& value) {
         RaiseUnsupportedType();
       }
       if (IsEmptyMultiValue(value)) {
-        m_owner.DeleteProp(m_tag);
+        owner->DeleteProp(m_tag);
         return;
       }
-      Write(std::move(property));
+      Write(*owner, std::move(property));
       return;
     default:
       RaiseUnsupportedType();
@@ -177,7 +189,7 @@ void TViDuroPropItem::SetValue(const mapi::PropData& value) {
 }
 
 mapi::PropData TViDuroPropItem::GetValue() const {
-  std::optional<mapi::PropValue> value = m_owner.ReadProp(m_tag);
+  std::optional<mapi::PropValue> value = Owner("GetProps")->ReadProp(m_tag);
   if (!value) {
     return std::monostate();
   }
@@ -198,15 +210,15 @@ std::int32_t TViDuroPropItem::AsInteger() const {
   return 0;
 }
 
-void TViDuroPropItem::Write(mapi::PropValue value) {
-  mapi::IMAPIProp* prop = m_owner.MapiProp();
+void TViDuroPropItem::Write(TViDuroPropObject& owner, mapi::PropValue value) {
+  mapi::IMAPIProp* prop = owner.MapiProp();
   if (prop == nullptr) {
-    RaiseNotSupportedBySimpleMapi(m_owner.ClassName(), "SetProps");
+    RaiseNotSupportedBySimpleMapi(owner.ClassName(), "SetProps");
   }
   std::vector<mapi::PropProblem> problems;
-  RaiseMapiError(m_owner.ClassName(), "SetProps", prop->SetProps({std::move(value)}, &problems));
+  RaiseMapiError(owner.ClassName(), "SetProps", prop->SetProps({std::move(value)}, &problems));
   for (const mapi::PropProblem& problem : problems) {
-    RaiseMapiError(m_owner.ClassName(), "SetProps", problem.code);
+    RaiseMapiError(owner.ClassName(), "SetProps", problem.code);
   }
 }
 

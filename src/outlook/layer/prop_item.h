@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "mime/mail_date_time.h"
 #include "outlook/mapi/prop_value.h"
@@ -37,9 +38,12 @@ class TViDuroPropItem {
   std::int32_t AsInteger() const;
 
  private:
-  void Write(mapi::PropValue value);
+  // Raises the not-active error once the owner is gone.
+  std::shared_ptr<TViDuroPropObject> Owner(std::string_view operation) const;
+  void Write(TViDuroPropObject& owner, mapi::PropValue value);
 
-  TViDuroPropObject& m_owner;
+  // Weak: an item handed out may outlive its owner.
+  std::weak_ptr<TViDuroPropObject> m_owner;
   mapi::PropTag m_tag;
 };
 
