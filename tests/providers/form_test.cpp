@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/utf.h"
 #include "provider_fixture.h"
 #include "providers/maildir/com_object.h"
 #include "providers/maildir/composer.h"
@@ -213,6 +214,26 @@ TEST_F(FormTest, StagingRemovesOnlyStagingsOlderThanAWeek) {
   EXPECT_EQ(qlx::testing::ReadFile(files[0]), "fresh");
 }
 
+TEST_F(FormTest, ABodyTooLongForOneArgumentTravelsAsAFile) {
+  InstallRecordingComposer();
+  // 200 KiB of two-byte characters: above the 128 KiB a single argument may hold.
+  std::u16string body(100 * 1024, u'\u00E9');
+  auto message = NewMessage({{mapi::PR_BODY_W, body}});
+  auto site = MakeCom<CountedSite>();
+  auto sink = MakeCom<RecordingSink>();
+  auto form = LoadForm(message.get(), site.get(), sink.get());
+  ASSERT_EQ(form->DoVerb(0, nullptr, 0, nullptr), mapi::S_OK);
+  // The recording composer writes one line per argument; the body's "\n[...]" makes two.
+  const auto arguments = RecordedArguments();
+  ASSERT_EQ(arguments.size(), 6u);
+  EXPECT_EQ(arguments[1], "--body");
+  EXPECT_EQ(platform::Utf8ToUtf16(arguments[2]), body.substr(0, 50 * 1024));
+  EXPECT_EQ(arguments[3], "[...]");
+  EXPECT_EQ(arguments[4], "--attach");
+  EXPECT_EQ(std::filesystem::path(arguments[5]).filename(), "message.txt");
+  EXPECT_EQ(qlx::testing::ReadFile(arguments[5]), platform::Utf16ToUtf8(body));
+}
+
 TEST_F(FormTest, HtmlOnlyMessageSendsItsText) {
   InstallRecordingComposer();
   auto message = NewMessage({{mapi::PR_SUBJECT, std::string("Note")}});
@@ -239,10 +260,13 @@ TEST_F(FormTest, AComposerThatCannotStartFailsTheVerb) {
       InstallComposer(test.script);
     }
     auto message = NewMessage({{mapi::PR_SUBJECT, std::string("x")}});
+    Attach(*message.get(), "secret.pdf", "decrypted");
     auto site = MakeCom<CountedSite>();
     auto sink = MakeCom<RecordingSink>();
     auto form = LoadForm(message.get(), site.get(), sink.get());
     EXPECT_EQ(form->DoVerb(0, nullptr, 0, nullptr), mapi::MAPI_E_CALL_FAILED) << test.what;
+    // The staged attachment does not outlive the failure.
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "cache/quorlex-inkvault/forward")) << test.what;
     // The view was never replaced, so it is not told of a shutdown.
     EXPECT_EQ(sink->shutdowns, 0) << test.what;
     EXPECT_EQ(site->Others(), 0u) << test.what;

@@ -27,8 +27,10 @@ mapi::HRESULT OneOffAddressBook::ResolveName(mapi::UiParam, mapi::ULONG, const s
     const auto type = bag.Get(mapi::ChangePropType(mapi::PR_ADDRTYPE, mapi::PT_UNICODE), charset);
     const auto name =
         bag.Get(mapi::ChangePropType(mapi::PR_DISPLAY_NAME, mapi::PT_UNICODE), charset);
-    const std::u16string typeText = type ? std::get<std::u16string>(type->data) : u"SMTP";
-    const std::u16string nameText = name ? std::get<std::u16string>(name->data) : *addressText;
+    const auto* typeValue = type ? std::get_if<std::u16string>(&type->data) : nullptr;
+    const auto* nameValue = name ? std::get_if<std::u16string>(&name->data) : nullptr;
+    const std::u16string typeText = typeValue ? *typeValue : u"SMTP";
+    const std::u16string nameText = nameValue ? *nameValue : *addressText;
     row.push_back({mapi::PR_ENTRYID,
                    OneOffEntryId(nameText, typeText.empty() ? u"SMTP" : typeText, *addressText)});
   }

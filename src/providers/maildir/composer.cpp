@@ -117,20 +117,27 @@ std::vector<fs::path> StageAttachments(const std::vector<AttachmentContent>& att
     throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
   }
   const fs::path directory = pattern;
-  std::set<std::string> taken;
-  for (const AttachmentContent& attachment : attachments) {
-    const std::string wanted = SafeFileName(attachment.fileName);
-    std::string name = wanted;
-    for (int number = 2; !taken.insert(name).second; ++number) {
-      name = NumberedName(wanted, number);
+  try {
+    std::set<std::string> taken;
+    for (const AttachmentContent& attachment : attachments) {
+      const std::string wanted = SafeFileName(attachment.fileName);
+      std::string name = wanted;
+      for (int number = 2; !taken.insert(name).second; ++number) {
+        name = NumberedName(wanted, number);
+      }
+      const fs::path file = directory / name;
+      try {
+        platform::WriteNewFile(file.string(), attachment.data);
+      } catch (const std::exception& error) {
+        throw std::system_error(std::make_error_code(std::errc::io_error), error.what());
+      }
+      files.push_back(file);
     }
-    const fs::path file = directory / name;
-    try {
-      platform::WriteNewFile(file.string(), attachment.data);
-    } catch (const std::exception& error) {
-      throw std::system_error(std::make_error_code(std::errc::io_error), error.what());
-    }
-    files.push_back(file);
+  } catch (...) {
+    // Never leave part of the decrypted content behind.
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    throw;
   }
   return files;
 }

@@ -49,7 +49,10 @@ PropBag MaildirFolder::Props() const {
              platform::Utf8ToUtf16(state.config.displayName)});
   } else {
     const std::string parent = ParentFolder(m_folder);
-    bag = FolderRow(state, m_folder, !Children(state.maildir.Folders(), m_folder).empty());
+    // The Inbox is the Maildir's root, but the top folders are its siblings, not its children.
+    const bool hasChildren =
+        m_folder != kInboxFolder && !Children(state.maildir.Folders(), m_folder).empty();
+    bag = FolderRow(state, m_folder, hasChildren);
     bag.Set({mapi::PR_PARENT_ENTRYID, parent.empty() ? state.RootId() : state.FolderId(parent)});
     if (m_folder == kInboxFolder) {
       bag.Set({mapi::PR_IPM_DRAFTS_ENTRYID, state.FolderId(kDraftsFolder)});

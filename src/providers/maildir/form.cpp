@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "outlook/mapi/flags.h"
 #include "platform/utf.h"
@@ -12,6 +15,17 @@
 namespace qlx::providers::maildir {
 
 namespace {
+
+constexpr std::size_t kLongestBodyArgument = 100 * 1024;
+
+// At most `size` bytes of `text`, not cutting a UTF-8 sequence.
+std::string Utf8Prefix(const std::string& text, std::size_t size) {
+  while (size > 0 && size < text.size() &&
+         (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) {
+    --size;
+  }
+  return text.substr(0, size);
+}
 
 // What the composer gets from a message that is not one of ours: subject and plain body.
 MessageContent ForeignContent(mapi::IMessage& message) {
@@ -97,12 +111,23 @@ mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, m
       ours != nullptr ? ours->Content() : ForeignContent(*m_message.get());
   ComposeRequest request{content.subject, content.textBody.value_or(""), {}};
   std::string error;
+  std::vector<AttachmentContent> attachments = content.attachments;
+  if (request.body.size() > kLongestBodyArgument) {
+    // One argument holds at most 128 KiB on Linux: the whole text travels as a file.
+    attachments.push_back({"message.txt", "text/plain", request.body});
+    request.body = Utf8Prefix(request.body, kLongestBodyArgument) + "\n[...]";
+  }
   bool started = false;
   try {
-    request.attachments = StageAttachments(content.attachments);
+    request.attachments = StageAttachments(attachments);
     started = StartComposer(request, error);
   } catch (const std::system_error&) {
     started = false;
+  }
+  if (!started && !request.attachments.empty()) {
+    // Decrypted content must not stay behind for a composer that never came.
+    std::error_code ignored;
+    std::filesystem::remove_all(request.attachments.front().parent_path(), ignored);
   }
   // Either way the form has done what it can; holding the site and sinks longer would only
   // keep the site and the form alive through each other.

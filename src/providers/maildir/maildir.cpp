@@ -179,8 +179,10 @@ bool Maildir::FolderExists(const std::string& folder) const {
 std::vector<std::string> Maildir::Folders() const {
   std::vector<std::string> folders;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(m_root, error)) {
-    const std::string name = entry.path().filename().string();
+  // Error codes throughout: a directory changing under us must not throw out of a MAPI call.
+  for (fs::directory_iterator entry(m_root, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
     if (name.size() > 1 && name.front() == '.' && IsValidFolderName(name) && FolderExists(name)) {
       folders.push_back(name);
     }
@@ -196,14 +198,16 @@ std::vector<MessageFile> Maildir::Messages(const std::string& folder) const {
   }
   for (const char* sub : {"new", "cur"}) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(FolderPath(folder) / sub, error)) {
-      const std::string fileName = entry.path().filename().string();
-      if (fileName.empty() || fileName.front() == '.' || !entry.is_regular_file(error)) {
+    for (fs::directory_iterator entry(FolderPath(folder) / sub, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const std::string fileName = entry->path().filename().string();
+      std::error_code typeError;
+      if (fileName.empty() || fileName.front() == '.' || !entry->is_regular_file(typeError)) {
         continue;
       }
       MessageFile file;
       SplitInfo(fileName, file.uniqueName, file.flags);
-      file.path = entry.path();
+      file.path = entry->path();
       file.isNew = sub[0] == 'n';
       if (file.isNew) {
         file.flags.clear();

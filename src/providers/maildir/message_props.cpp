@@ -102,9 +102,11 @@ MessageContent ContentFromProps(const PropBag& message, const mapi::AdrList& rec
 
   content.textBody = message.Utf8(mapi::PR_BODY_W, charset);
   if (const mapi::PropValue* html = message.Find(mapi::PR_HTML)) {
-    content.htmlBody = std::holds_alternative<std::u16string>(html->data)
-                           ? message.Utf8(mapi::PR_HTML, charset)
-                           : HtmlBytesAsUtf8(*message.Bytes(mapi::PR_HTML), charset);
+    if (std::holds_alternative<std::u16string>(html->data)) {
+      content.htmlBody = message.Utf8(mapi::PR_HTML, charset);
+    } else if (const auto bytes = message.Bytes(mapi::PR_HTML)) {
+      content.htmlBody = HtmlBytesAsUtf8(*bytes, charset);
+    }
   }
   if (!content.textBody && !content.htmlBody) {
     if (const auto rtf = message.Bytes(mapi::PR_RTF_COMPRESSED)) {
@@ -176,7 +178,8 @@ MessageProps PropsFromContent(const MessageContent& content, NameMap& names) {
   props.Set({mapi::PR_HASATTACH, !content.attachments.empty()});
   for (const NamedValue& named : content.named) {
     try {
-      if (const auto id = names.Id(named.propertySet, named.name, true)) {
+      // Only names this store created: a delivered message must not grow the store's list.
+      if (const auto id = names.Id(named.propertySet, named.name, false)) {
         props.Set({mapi::MakePropTag(mapi::PT_UNICODE, *id), Wide(named.value)});
       }
     } catch (const std::system_error&) {
