@@ -4,6 +4,7 @@
 
 #include "mime/charsets.h"
 #include "mime/html_text.h"
+#include "mime/wide_text.h"
 #include "outlook/rtf/html_rtf.h"
 #include "outlook/rtf/rtf_reader.h"
 #include "platform/utf.h"
@@ -16,8 +17,7 @@ using detail::RtfToken;
 constexpr int kNoFont = -1;
 
 std::u16string ToUtf16(std::string_view bytes, int codePage) {
-  const mime::CharsetId charset = mime::CharsetFromCodePage(codePage);
-  return platform::Utf8ToUtf16(mime::ConvertText(bytes, charset, mime::kCharsetUtf8));
+  return mime::CharsetToWide(bytes, mime::CharsetFromCodePage(codePage));
 }
 
 struct TextState {

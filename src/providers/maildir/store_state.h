@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "outlook/mapi/flags.h"
 #include "outlook/mapi/objects.h"
 #include "providers/maildir/entry_id.h"
 #include "providers/maildir/maildir.h"
@@ -14,12 +15,12 @@
 
 namespace qlx::providers::maildir {
 
-// The capabilities PR_STORE_SUPPORT_MASK reports: entry ids are unique and stay; messages can
-// be created and changed, with attachments; content restrictions work; HTML and both string
-// widths are kept. Not offered: RTF kept as RTF (it is turned into the body, so the reader
-// calls RTFSync), submitting, notifications, searching, sorting, multi-valued properties.
+// Not offered: RTF kept as RTF (it is turned into the body, so the reader calls RTFSync),
+// submitting, notifications, searching, sorting, multi-valued properties.
 inline constexpr mapi::ULONG kStoreSupportMask =
-    0x1 | 0x8 | 0x10 | 0x20 | 0x1000 | 0x10000 | 0x20000 | 0x40000;
+    mapi::STORE_ENTRYID_UNIQUE | mapi::STORE_MODIFY_OK | mapi::STORE_CREATE_OK |
+    mapi::STORE_ATTACH_OK | mapi::STORE_RESTRICTION_OK | mapi::STORE_HTML_OK | mapi::STORE_ANSI_OK |
+    mapi::STORE_UNICODE_OK;
 
 struct StoreState {
   explicit StoreState(StoreConfig storeConfig);
