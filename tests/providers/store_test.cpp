@@ -52,6 +52,25 @@ TEST_F(StoreTest, ConfiguredStoresWithTheNamedDefault) {
             mapi::S_OK);
   EXPECT_TRUE(std::filesystem::is_directory(Home() / "mail/archive/cur"));
   EXPECT_FALSE(std::filesystem::exists(DefaultMaildir()));
+
+  // A folder of the archive opens through the default store (the reader saves that way) and
+  // keeps its messages in the archive.
+  const mapi::EntryId archiveSent = Binary(archive, mapi::PR_IPM_SENTMAIL_ENTRYID);
+  auto work = OpenDefaultStore(session);
+  mapi::ComPtr<mapi::IUnknown> opened;
+  mapi::ULONG type = 0;
+  ASSERT_EQ(work->OpenEntry(archiveSent, nullptr, mapi::MAPI_MODIFY, &type, opened.Receive()),
+            mapi::S_OK);
+  ASSERT_EQ(type, mapi::MAPI_FOLDER);
+  auto* folder = static_cast<mapi::IMAPIFolder*>(opened.get());
+  mapi::ComPtr<mapi::IMessage> message;
+  ASSERT_EQ(folder->CreateMessage(nullptr, 0, message.Receive()), mapi::S_OK);
+  ASSERT_EQ(message->SaveChanges(mapi::KEEP_OPEN_READONLY), mapi::S_OK);
+  const auto saved = [](const std::filesystem::path& folder) {
+    return FilesIn(folder / "new").size() + FilesIn(folder / "cur").size();
+  };
+  EXPECT_EQ(saved(Home() / "mail/archive/.Sent"), 1u);
+  EXPECT_EQ(saved(m_dir / "work/.Sent"), 0u);
 }
 
 TEST_F(StoreTest, StorePropertiesAndMissingOnes) {

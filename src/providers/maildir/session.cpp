@@ -73,7 +73,7 @@ mapi::HRESULT MaildirSession::OpenMsgStore(mapi::UiParam, const mapi::EntryId& e
       return ResultOfErrno(error.code().value());
     }
     const bool writable = (flags & (mapi::MDB_WRITE | mapi::MAPI_BEST_ACCESS)) != 0;
-    return Hand(MakeCom<MaildirStore>(state, writable), store);
+    return Hand(MakeCom<MaildirStore>(state, writable, m_stores), store);
   }
   return mapi::MAPI_E_NOT_FOUND;
 }

@@ -7,8 +7,9 @@
 
 namespace qlx::providers::maildir {
 
-MaildirStore::MaildirStore(std::shared_ptr<StoreState> state, bool writable)
-    : m_state(std::move(state)), m_writable(writable) {}
+MaildirStore::MaildirStore(std::shared_ptr<StoreState> state, bool writable,
+                           std::vector<std::shared_ptr<StoreState>> siblings)
+    : m_state(std::move(state)), m_writable(writable), m_siblings(std::move(siblings)) {}
 
 mapi::HRESULT MaildirStore::GetProps(const std::vector<mapi::PropTag>& tags, mapi::ULONG /*flags*/,
                                      mapi::PropRow& values) {
@@ -45,7 +46,17 @@ mapi::HRESULT MaildirStore::OpenEntry(const mapi::EntryId& entryId, const mapi::
   if (!ref) {
     return mapi::MAPI_E_INVALID_ENTRYID;
   }
-  if (!m_state->Owns(*ref) || ref->kind == EntryKind::Store) {
+  if (!m_state->Owns(*ref)) {
+    // A folder picked in any store of the session is opened through the default one.
+    for (const auto& sibling : m_siblings) {
+      if (sibling != m_state && sibling->Owns(*ref)) {
+        return MakeCom<MaildirStore>(sibling, m_writable, m_siblings)
+            ->OpenEntry(entryId, iid, flags, objectType, object);
+      }
+    }
+    return mapi::MAPI_E_INVALID_OBJECT;
+  }
+  if (ref->kind == EntryKind::Store) {
     return mapi::MAPI_E_INVALID_OBJECT;
   }
   const bool wantsWrite = (flags & mapi::MAPI_MODIFY) != 0;

@@ -3,6 +3,7 @@
 // A Maildir store as IMsgStore: its properties, its folders and messages by entry id.
 
 #include <memory>
+#include <vector>
 
 #include "providers/maildir/com_object.h"
 #include "providers/maildir/store_state.h"
@@ -12,7 +13,9 @@ namespace qlx::providers::maildir {
 class MaildirStore final
     : public FixedPropObject<mapi::IMsgStore, mapi::IID_IMAPIProp, mapi::IID_IMsgStore> {
  public:
-  MaildirStore(std::shared_ptr<StoreState> state, bool writable);
+  // `siblings`: every store of the session, so an entry of another one opens through it.
+  MaildirStore(std::shared_ptr<StoreState> state, bool writable,
+               std::vector<std::shared_ptr<StoreState>> siblings = {});
 
   const std::shared_ptr<StoreState>& State() const { return m_state; }
   bool IsWritable() const { return m_writable; }
@@ -31,6 +34,7 @@ class MaildirStore final
  private:
   std::shared_ptr<StoreState> m_state;
   bool m_writable;
+  std::vector<std::shared_ptr<StoreState>> m_siblings;
 };
 
 }  // namespace qlx::providers::maildir
