@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "outlook/detect/mapi_support.h"
 #include "platform/registry.h"
 
 namespace qlx::outlook {
-
-inline constexpr std::string_view kOutlookClientKey = "Software\\Clients\\Mail\\Microsoft Outlook";
 
 /// The first string of the multi-string "MSIApplicationLCID" under HKEY_LOCAL_MACHINE's Outlook
 /// client key: Outlook's settings path, e.g. "Microsoft\Office\11.0\Outlook" (empty when the

@@ -17,6 +17,8 @@ enum MapiSupportLevel : std::uint8_t {
 };
 
 inline constexpr std::string_view kOutlookClientName = "Microsoft Outlook";
+// HKEY_LOCAL_MACHINE: where the client keeps its MAPI library and settings path.
+inline constexpr std::string_view kOutlookClientKey = "Software\\Clients\\Mail\\Microsoft Outlook";
 inline constexpr std::string_view kNoMapiSupport = "No MAPI support.";
 inline constexpr std::string_view kSimpleMapiSuffix = " with simple MAPI support.";
 inline constexpr std::string_view kExtendedMapiSuffix = " with extended MAPI support.";

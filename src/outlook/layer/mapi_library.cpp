@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "outlook/detect/mapi_info.h"
+#include "outlook/detect/mapi_support.h"
 #include "outlook/layer/current_directory.h"
 #include "outlook/layer/errors.h"
 #include "outlook/mapi/flags.h"
@@ -12,8 +13,6 @@
 namespace qlx::outlook {
 
 namespace {
-
-constexpr std::string_view kOutlookKey = "Software\\Clients\\Mail\\Microsoft Outlook";
 
 struct EntryPointInfo {
   const char* name;
@@ -46,7 +45,7 @@ constexpr EntryPointInfo kEntryPoints[] = {
 
 std::filesystem::path MapiLibraryPath(const platform::Registry& registry) {
   const std::filesystem::path bare = mapi::kProviderFileName;
-  const auto key = registry.OpenKey(platform::RegistryRoot::LocalMachine, kOutlookKey);
+  const auto key = registry.OpenKey(platform::RegistryRoot::LocalMachine, kOutlookClientKey);
   if (!key) {
     return bare;
   }
