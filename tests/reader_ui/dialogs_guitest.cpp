@@ -24,6 +24,7 @@
 #include "reader/ui/shell/open_with.h"
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
+#include "reader/ui/view/notice_bar.h"
 
 namespace qlx::reader::ui::testing {
 namespace {
@@ -244,6 +245,33 @@ TEST(OpenWithDialog, ListsTheApplicationsAndTakesAFreeCommandLine) {
                          QStringLiteral("1 2"), QStringLiteral("/work dir/report.pdf")}));
   dialog.Applications()->setCurrentRow(1);
   EXPECT_TRUE(dialog.CommandLine()->text().isEmpty());
+}
+
+TEST(NoticeBar, OneLinePerKeyAndHiddenWhenEmpty) {
+  QWidget parent;
+  auto* bar = new NoticeBar(&parent);
+  parent.show();
+  EXPECT_FALSE(bar->isVisible());
+
+  bar->SetNotice(QStringLiteral("incomplete"), QStringLiteral("Cut short."));
+  bar->SetNotice(QStringLiteral("remote"), QStringLiteral("2 blocked."));
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Notices(),
+            QStringList({QStringLiteral("Cut short."), QStringLiteral("2 blocked.")}));
+
+  // A key set again keeps its place and takes the new text; an empty text removes only it.
+  bar->SetNotice(QStringLiteral("incomplete"), QStringLiteral("<b>Still</b> cut."));
+  EXPECT_EQ(bar->Notices().front(), QStringLiteral("<b>Still</b> cut."));
+  EXPECT_EQ(bar->findChildren<QLabel*>().front()->textFormat(), Qt::PlainText);
+  bar->SetNotice(QStringLiteral("remote"), QString());
+  EXPECT_EQ(bar->Notices(), QStringList({QStringLiteral("<b>Still</b> cut.")}));
+  bar->SetNotice(QStringLiteral("unknown"), QString());
+  EXPECT_TRUE(bar->isVisible());
+
+  bar->Clear();
+  EXPECT_TRUE(bar->Notices().isEmpty());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(bar->findChildren<QLabel*>().isEmpty());
 }
 
 }  // namespace

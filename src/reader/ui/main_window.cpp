@@ -48,6 +48,7 @@
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/translation_hooks.h"
 #include "reader/ui/view/message_browser.h"
+#include "reader/ui/view/notice_bar.h"
 
 namespace qlx::reader::ui {
 namespace {
@@ -263,6 +264,9 @@ void TMailViewerForm::BuildPages() {
   m_browserPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   auto* browserLayout = new QVBoxLayout(m_browserPanel);
   browserLayout->setContentsMargins(1, 1, 1, 1);
+  browserLayout->setSpacing(0);
+  m_notices = new NoticeBar(m_browserPanel);
+  browserLayout->addWidget(m_notices);
   m_browser = new MessageBrowser(m_browserPanel);
   m_browser->setObjectName(QStringLiteral("WebBrowser"));
   m_browser->SetContentRoot(QString::fromLocal8Bit(m_workDir.c_str()));

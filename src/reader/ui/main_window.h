@@ -34,6 +34,7 @@ namespace qlx::reader::ui {
 
 class HeaderPanel;
 class MessageBrowser;
+class NoticeBar;
 
 class TMailViewerForm : public QMainWindow {
   Q_OBJECT
@@ -83,6 +84,8 @@ class TMailViewerForm : public QMainWindow {
   QAction* Action(const char* name) const;
   QListWidget* AttachmentView() const { return m_attachmentView; }
   MessageBrowser* WebBrowser() const { return m_browser; }
+  /// The one-line notices above the message view.
+  NoticeBar* Notices() const { return m_notices; }
   HeaderPanel* Header() const { return m_header; }
   QFrame* TopPanel() const { return m_topPanel; }
   QMenu* AttachmentViewPopupMenu() const { return m_attachmentMenu; }
@@ -137,6 +140,7 @@ class TMailViewerForm : public QMainWindow {
   HeaderPanel* m_header = nullptr;
   QFrame* m_browserPanel = nullptr;
   MessageBrowser* m_browser = nullptr;
+  NoticeBar* m_notices = nullptr;
   QSplitter* m_splitter = nullptr;
   QListWidget* m_attachmentView = nullptr;
   QMenu* m_attachmentMenu = nullptr;
