@@ -58,9 +58,34 @@ const RegistryNode* Descend(const RegistryNode* node, std::string_view path) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> RegistryPaths::MachineCandidates() {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* xdg = std::getenv("XDG_CONFIG_DIRS"); xdg && *xdg) {
+    std::istringstream dirs(xdg);
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+      // Relative entries are invalid and ignored, as for XDG_CONFIG_HOME.
+      if (!dir.empty() && dir.front() == '/') {
+        candidates.push_back(std::filesystem::path(dir) / kStoreFolder / kStoreFile);
+      }
+    }
+  }
+  if (candidates.empty()) {
+    candidates.push_back(std::filesystem::path("/etc/xdg") / kStoreFolder / kStoreFile);
+  }
+  return candidates;
+}
+
 RegistryPaths RegistryPaths::Default() {
   RegistryPaths paths;
-  paths.machine = std::filesystem::path("/etc/xdg") / kStoreFolder / kStoreFile;
+  const std::vector<std::filesystem::path> candidates = MachineCandidates();
+  paths.machine = candidates.front();
+  for (const std::filesystem::path& candidate : candidates) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) {
+      paths.machine = candidate;
+      break;
+    }
+  }
   std::filesystem::path config;
   // A relative XDG_CONFIG_HOME is invalid and ignored.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {

@@ -22,9 +22,12 @@ struct RegistryPaths {
   std::filesystem::path machine;
   std::filesystem::path user;
 
-  // /etc/xdg/quorlex-inkvault/registry.reg and $XDG_CONFIG_HOME/quorlex-inkvault/registry.reg
-  // ($XDG_CONFIG_HOME defaulting to ~/.config).
+  // The machine file is the first quorlex-inkvault/registry.reg found in the directories of
+  // $XDG_CONFIG_DIRS (default /etc/xdg), or the first candidate when none exists; the user file
+  // is $XDG_CONFIG_HOME/quorlex-inkvault/registry.reg ($XDG_CONFIG_HOME defaulting to ~/.config).
   static RegistryPaths Default();
+  // Every place the machine file is looked for, in order.
+  static std::vector<std::filesystem::path> MachineCandidates();
 };
 
 // An open key: a read-only view valid while its Registry lives. Under HKEY_CLASSES_ROOT the

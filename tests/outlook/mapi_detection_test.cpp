@@ -128,7 +128,7 @@ TEST(MapiDetection, ExampleProviderFileEnablesExtendedMapi) {
   const auto outlook = registry.OpenKey(platform::RegistryRoot::LocalMachine,
                                         "SOFTWARE\\Clients\\Mail\\Microsoft Outlook");
   ASSERT_TRUE(outlook);
-  EXPECT_EQ(outlook->ReadString("DLLPathEx"), "/usr/lib/quorlex-inkvault/libmapi32.so");
+  EXPECT_EQ(outlook->ReadString("DLLPathEx"), "/usr/local/lib/quorlex-inkvault/libmapi32.so");
   // Forward fails without Outlook's settings path once the Outlook key exists.
   EXPECT_EQ(ReadOutlookSettingsPath(registry), "Microsoft\\Office\\11.0\\Outlook");
   EXPECT_EQ(InstalledOutlookMajorVersion(registry), 11);

@@ -239,6 +239,7 @@ class ScopedVariable {
 
 TEST(Registry, DefaultPathsFollowXdgConfigHome) {
   ScopedVariable home("HOME", "/home/ann");
+  ScopedVariable dirs("XDG_CONFIG_DIRS", nullptr);
   {
     ScopedVariable xdg("XDG_CONFIG_HOME", "/srv/config");
     const RegistryPaths paths = RegistryPaths::Default();
@@ -249,6 +250,48 @@ TEST(Registry, DefaultPathsFollowXdgConfigHome) {
     ScopedVariable xdg("XDG_CONFIG_HOME", unusable);
     EXPECT_EQ(RegistryPaths::Default().user, "/home/ann/.config/quorlex-inkvault/registry.reg");
   }
+}
+
+TEST(Registry, MachineFileIsTheFirstFoundInXdgConfigDirs) {
+  std::string root = (std::filesystem::temp_directory_path() / "qlx-xdg-XXXXXX").string();
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::filesystem::path base = root;
+  for (const char* dir : {"a", "b", "c"}) {
+    std::filesystem::create_directories(base / dir / "quorlex-inkvault");
+  }
+  std::ofstream(base / "b/quorlex-inkvault/registry.reg") << "b";
+  std::ofstream(base / "c/quorlex-inkvault/registry.reg") << "c";
+  // A directory where the file belongs is no file.
+  std::filesystem::create_directories(base / "a/quorlex-inkvault/registry.reg");
+  const std::string a = (base / "a").string(), b = (base / "b").string(), c = (base / "c").string(),
+                    none = (base / "none").string();
+  const auto file = [](const std::string& dir) {
+    return std::filesystem::path(dir) / "quorlex-inkvault/registry.reg";
+  };
+  struct Case {
+    std::optional<std::string> dirs;
+    std::filesystem::path machine;
+  };
+  const Case cases[] = {
+      {std::nullopt, "/etc/xdg/quorlex-inkvault/registry.reg"},
+      {"", "/etc/xdg/quorlex-inkvault/registry.reg"},
+      {"relative:also/relative", "/etc/xdg/quorlex-inkvault/registry.reg"},
+      {a + ":" + b + ":" + c, file(b)},
+      {c + ":" + b, file(c)},
+      {"relative::" + none + ":" + c, file(c)},
+      // Nothing found: the first candidate, so messages can name where it is read from.
+      {none + ":" + a, file(none)},
+  };
+  for (const Case& test : cases) {
+    ScopedVariable dirs("XDG_CONFIG_DIRS", test.dirs ? test.dirs->c_str() : nullptr);
+    EXPECT_EQ(RegistryPaths::Default().machine, test.machine) << test.dirs.value_or("(unset)");
+  }
+  {
+    ScopedVariable dirs("XDG_CONFIG_DIRS", (a + ":rel:" + none).c_str());
+    EXPECT_EQ(RegistryPaths::MachineCandidates(),
+              (std::vector<std::filesystem::path>{file(a), file(none)}));
+  }
+  std::filesystem::remove_all(base);
 }
 
 TEST(Registry, LoadsFilesAndTakesMissingOnesAsEmptyHives) {
