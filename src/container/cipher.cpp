@@ -41,7 +41,8 @@ void TAesCipher::RequireEcb() const {
 
 void TAesCipher::DecipherStream(TStream& input, TStream& output) {
   RequireEcb();
-  CipherStreamEcb(input, output, m_key.data(), TCipherDirection::Decrypt, m_keyLength);
+  CipherStreamEcb(input, output, m_key.data(), TCipherDirection::Decrypt, m_keyLength,
+                  m_finalBlockCheck);
 }
 
 void TAesCipher::EncipherStream(TStream& input, TStream& output) {

@@ -13,6 +13,12 @@ namespace qlx::container {
 enum TCipherMode : std::uint8_t { cmECB = 0, cmCBC = 1 };
 enum TAesKeySize : std::uint8_t { ks128 = 0, ks192 = 1, ks256 = 2 };
 
+// How a decrypted final block is judged. Lenient: a count above 15 writes the block's 15
+// data bytes, as a wrong key must still reach the marker check of a key block. Strict: a count
+// above 15 or a non-zero byte between the data and the count cannot come from the framing,
+// so the stream is damaged and the decryption fails.
+enum class TFinalBlockCheck : std::uint8_t { Lenient, Strict };
+
 // Key length in bytes of each TAesKeySize.
 inline constexpr std::array<std::int32_t, 3> kAesKeyLengths = {16, 24, 32};
 inline constexpr std::size_t kAesMaxKeyLength = 32;
@@ -53,6 +59,10 @@ class TAesCipher : public TSymmetricCipher {
   // Forgets the key (all zero bytes).
   void WipeKey();
 
+  TFinalBlockCheck FinalBlockCheck() const { return m_finalBlockCheck; }
+  // Applies to DecipherStream; Lenient until set.
+  void SetFinalBlockCheck(TFinalBlockCheck check) { m_finalBlockCheck = check; }
+
   virtual void DecipherStream(TStream& input, TStream& output);
   virtual void EncipherStream(TStream& input, TStream& output);
   virtual void KeyFromPassphrase(std::string_view passphrase);
@@ -67,12 +77,16 @@ class TAesCipher : public TSymmetricCipher {
   std::array<std::uint8_t, kAesMaxKeyLength> m_key{};
   TAesKeySize m_keySize = ks128;
   std::int32_t m_keyLength = 0;
+  TFinalBlockCheck m_finalBlockCheck = TFinalBlockCheck::Lenient;
 };
 
 // The framing itself, in either direction. Reads from the input's current position; the
 // block count comes from its total size. Raises ECipherException "Invalid file format" when a
-// read comes up short, after writing every block decided before it.
+// read comes up short, after writing every block decided before it. A strict check that
+// fails raises EInkvaultError "Invalid file format." without writing the chunk that holds the
+// final block.
 void CipherStreamEcb(TStream& input, TStream& output, const std::uint8_t* key,
-                     TCipherDirection direction, std::int32_t keyLength);
+                     TCipherDirection direction, std::int32_t keyLength,
+                     TFinalBlockCheck check = TFinalBlockCheck::Lenient);
 
 }  // namespace qlx::container

@@ -85,6 +85,11 @@ bool SameAddress(std::string_view a, std::string_view b) {
 TqlxInkvaultLightBase::TqlxInkvaultLightBase() {
   m_cipher.SetKeySize(ks256);
   m_cipher.RandomizeKey();
+  // Only the body is judged strictly: its key was proven by the marker first, so a
+  // malformed final block means damage (a cut-off file), never a wrong passphrase. Key blocks
+  // are deciphered leniently by a cipher of their own, so a wrong passphrase still ends at
+  // the marker check.
+  m_cipher.SetFinalBlockCheck(TFinalBlockCheck::Strict);
 }
 
 void TqlxInkvaultLightBase::DecryptWithPassphrase(TStream& input, TStream& output,

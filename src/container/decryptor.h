@@ -48,7 +48,9 @@ class TqlxInkvaultLightDecrypt : public TqlxInkvaultLightBase {
   void ReadHeader(const std::string& path);
 
   // Finds the address, unwraps the key and only then decrypts the body into the output
-  // file, which is created (mode 0600) or truncated.
+  // file, which is created (mode 0600) or truncated. A body whose final block the framing
+  // cannot have written (cut off or damaged) raises "Invalid file format." after the key was
+  // unwrapped; what was written before stays for the caller to remove.
   void Decrypt(std::string_view address, std::string_view passphrase,
                const std::string& outputPath);
   // The same into a descriptor that the caller opened and keeps.

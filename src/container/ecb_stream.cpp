@@ -18,6 +18,13 @@ constexpr std::uint64_t kThreadedFromBlocks = 4 * kChunkBlocks;
   throw ECipherException(kFramingInvalidFileFormat);
 }
 
+// A final block as the framing writes it: a count of 0..15 and zeros between data and count.
+bool WellFormedFinalBlock(const std::uint8_t* block) {
+  const std::size_t count = block[kAesBlockSize - 1];
+  return count < kAesBlockSize && std::all_of(block + count, block + kAesBlockSize - 1,
+                                              [](std::uint8_t b) { return b == 0; });
+}
+
 std::size_t BufferSize(std::uint64_t blocks) {
   return std::max<std::size_t>(1, std::min<std::uint64_t>(blocks, kChunkBlocks)) * kAesBlockSize;
 }
@@ -54,7 +61,7 @@ void EncryptStream(TStream& input, TStream& output, const RijndaelContext& conte
 }
 
 void DecryptStream(TStream& input, TStream& output, const RijndaelContext& context,
-                   std::int64_t total) {
+                   std::int64_t total, TFinalBlockCheck check) {
   const std::uint64_t blocks = static_cast<std::uint64_t>(total) / kAesBlockSize;
   if (blocks == 0) {
     ThrowShortInput();
@@ -75,9 +82,14 @@ void DecryptStream(TStream& input, TStream& output, const RijndaelContext& conte
       left -= whole;
       continue;
     }
-    // This chunk ends with the final block. A count above 15 only comes from a wrong key;
-    // the block's 15 data bytes are written then, never more.
-    const std::size_t count = std::min<std::size_t>(buffer[whole * kAesBlockSize - 1], 15);
+    // This chunk ends with the final block. A count above 15 only comes from a wrong key or
+    // damage; leniently the block's 15 data bytes are written then, never more.
+    const std::uint8_t* last = buffer.data() + (whole - 1) * kAesBlockSize;
+    if (check == TFinalBlockCheck::Strict && !WellFormedFinalBlock(last)) {
+      writer.Finish();
+      throw EInkvaultError(kInvalidFileFormat);
+    }
+    const std::size_t count = std::min<std::size_t>(last[kAesBlockSize - 1], 15);
     writer.Submit((whole - 1) * kAesBlockSize + count);
     left = 0;
   }
@@ -87,14 +99,14 @@ void DecryptStream(TStream& input, TStream& output, const RijndaelContext& conte
 }  // namespace
 
 void CipherStreamEcb(TStream& input, TStream& output, const std::uint8_t* key,
-                     TCipherDirection direction, std::int32_t keyLength) {
+                     TCipherDirection direction, std::int32_t keyLength, TFinalBlockCheck check) {
   RijndaelContext context;
   InitRijndaelContext(key, keyLength, direction, context);
   const std::int64_t total = std::max<std::int64_t>(0, input.Size());
   if (direction == TCipherDirection::Encrypt) {
     EncryptStream(input, output, context, total);
   } else {
-    DecryptStream(input, output, context, total);
+    DecryptStream(input, output, context, total, check);
   }
 }
 

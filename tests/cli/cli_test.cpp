@@ -71,6 +71,8 @@ TEST_F(InkvaultCommand, DecryptWritesIntoAnExistingOutputInsteadOfReplacingIt) {
 
 TEST_F(InkvaultCommand, ReportsFailuresOnStandardErrorAndKeepsTheOutput) {
   WriteFile(m_dir / "junk", "QLY not a sealed file");
+  const std::string sealed = ReadFile(m_dir / "sealed.qlxivl");
+  WriteFile(m_dir / "cut.qlxivl", sealed.substr(0, sealed.size() - 16));
   WriteFile(m_dir / "out.eml", "keep me");
   struct Case {
     const char* args;
@@ -81,6 +83,8 @@ TEST_F(InkvaultCommand, ReportsFailuresOnStandardErrorAndKeepsTheOutput) {
       {"decrypt sealed.qlxivl -a reader@example.co --passphrase-file pass -o out.eml",
        "inkvault: E-mail address not found.\n"},
       {"decrypt junk -a reader@example.com --passphrase-file pass -o out.eml",
+       "inkvault: Invalid file format.\n"},
+      {"decrypt cut.qlxivl -a reader@example.com --passphrase-file pass -o out.eml",
        "inkvault: Invalid file format.\n"},
       {"recipients junk", "inkvault: Invalid file format.\n"},
       {"recipients missing.qlxivl",
@@ -96,6 +100,34 @@ TEST_F(InkvaultCommand, ReportsFailuresOnStandardErrorAndKeepsTheOutput) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadFile(m_dir / "out.eml"), "keep me");
   }
+}
+
+// A cut-off body is found at its very end; by then nothing of it may have reached the output,
+// and every sealed form cleans up the decrypted file beside the sealed one.
+TEST_F(InkvaultCommand, DamagedBodyLeavesNoOutput) {
+  const std::string sealed = ReadFile(m_dir / "sealed.qlxivl");
+  WriteFile(m_dir / "cut.qlxivl", sealed.substr(0, sealed.size() - 10));
+  WriteFile(m_dir / "crlf.qlxivl", sealed + "\r\n");
+  const char* const failing[] = {
+      "decrypt cut.qlxivl -a reader@example.com --passphrase-file pass -o new.eml",
+      "decrypt cut.qlxivl -a reader@example.com --passphrase-file pass -o -",
+      "show cut.qlxivl -a reader@example.com --passphrase-file pass",
+      "tree cut.qlxivl -a reader@example.com --passphrase-file pass",
+      "render cut.qlxivl -a reader@example.com --passphrase-file pass -d rendered",
+  };
+  for (const char* args : failing) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "inkvault: Invalid file format.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(m_dir / "new.eml"));
+    EXPECT_FALSE(fs::exists(m_dir / "cut.eml"));
+    EXPECT_FALSE(fs::exists(m_dir / "rendered" / "mail.htm"));
+  }
+  const Result r = Run("decrypt crlf.qlxivl -a reader@example.com --passphrase-file pass -o -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, m_message);
 }
 
 TEST_F(InkvaultCommand, RejectsCommandLinesThatDoNotFitTheUsage) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "container/aes/rijndael.h"
 #include "container/errors.h"
 #include "test_support.h"
 
@@ -305,6 +306,91 @@ TEST_F(DecryptorTest, BodyLengths) {
     // The output exists after a body failure, holding what was written before it.
     EXPECT_EQ(ReadFile(Output()), c.output);
     EXPECT_TRUE(std::filesystem::exists(Output()));
+  }
+}
+
+// Blocks enciphered as they are under the message key, so a test chooses every byte of a
+// final block, including ones the framing never writes.
+std::string RawBody(const std::string& plainBlocks) {
+  RijndaelContext context;
+  InitRijndaelContext(reinterpret_cast<const std::uint8_t*>(kMessageKey.data()), 32,
+                      TCipherDirection::Encrypt, context);
+  std::string out = plainBlocks;
+  CipherBlocks(context, reinterpret_cast<const std::uint8_t*>(plainBlocks.data()),
+               reinterpret_cast<std::uint8_t*>(out.data()), out.size() / 16);
+  return out;
+}
+
+// A damaged body: cut off at or inside a block, or a final block the framing cannot have
+// written, is a bad file; stray bytes after the last whole block are not.
+TEST_F(DecryptorTest, DamagedBodies) {
+  const std::string message =
+      "Subject: cut\r\n\r\nA line of text that fills more than a few blocks.\r\n"
+      "0123456789abcdef0123456789abcdef\r\n";
+  const std::string whole = Body(message);  // 112 bytes: 6 data blocks and the final block
+  const std::string block16(16, 'q');
+  const struct {
+    const char* name;
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {"whole", whole, "no error"},
+      {"CR LF appended in transit", whole + "\r\n", "no error"},
+      {"15 stray bytes", whole + std::string(15, 'z'), "no error"},
+      {"cut inside the final block", whole.substr(0, whole.size() - 10), "Invalid file format."},
+      {"cut at the last block boundary", whole.substr(0, whole.size() - 16),
+       "Invalid file format."},
+      {"cut two blocks and a bit", whole.substr(0, whole.size() - 37), "Invalid file format."},
+      {"only the first block left", whole.substr(0, 16), "Invalid file format."},
+      {"count 16", RawBody(block16 + std::string(15, '\0') + "\x10"), "Invalid file format."},
+      {"count 255", RawBody(std::string(15, 'x') + "\xff"), "Invalid file format."},
+      {"non-zero byte 14", RawBody("abc" + std::string(11, '\0') + "\x01\x03"),
+       "Invalid file format."},
+      {"non-zero byte after the data", RawBody("abc\x01" + std::string(11, '\0') + "\x03"),
+       "Invalid file format."},
+      // A text block ending in a line feed has a count below 16, but text where zeros belong.
+      {"text block ending in LF", RawBody("first line ok.\r\n"), "Invalid file format."},
+      {"count 15, no padding", RawBody(std::string(15, 'f') + "\x0f"), "no error"},
+      {"count 0, all zeros", RawBody(block16 + std::string(16, '\0')), "no error"},
+  };
+  const std::string header = Header({Entry("a@b", KeyBlock("pw"))});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TqlxInkvaultLightDecrypt decryptor;
+    decryptor.ReadHeader(Sealed(header + c.body));
+    // The passphrase is checked before the body: a wrong one is never a format error.
+    EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "wrong", Output()); }), "Invalid passphrase.");
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+    EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "pw", Output()); }), c.error);
+    if (c.error == "no error" && c.body.starts_with(whole.substr(0, 16))) {
+      EXPECT_EQ(ReadFile(Output()), message);
+    }
+    std::filesystem::remove(Output());
+  }
+}
+
+// The fixtures cut at every length: each either fails as a bad file or, once past the
+// last whole block, opens to the whole message.
+TEST_F(DecryptorTest, EveryCutOfAFixture) {
+  const std::string sealed = ReadFile(DataPath("sealed/multipart.qlxivl"));
+  const std::string plain = ReadFile(DataPath("sealed/multipart.eml"));
+  TqlxInkvaultLightDecrypt probe;
+  probe.ReadHeader(DataPath("sealed/multipart.qlxivl").string());
+  const auto bodyOffset = static_cast<std::size_t>(probe.BodyOffset());
+  const std::size_t wholeEnd = bodyOffset + (sealed.size() - bodyOffset) / 16 * 16;
+  for (std::size_t size = bodyOffset + 16; size < sealed.size(); ++size) {
+    SCOPED_TRACE(size);
+    TqlxInkvaultLightDecrypt decryptor;
+    decryptor.ReadHeader(Sealed(sealed.substr(0, size)));
+    const std::string error =
+        ErrorOf([&] { decryptor.Decrypt("jane@example.org", "first", Output()); });
+    if (size >= wholeEnd) {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(ReadFile(Output()), plain);
+    } else {
+      EXPECT_EQ(error, "Invalid file format.");
+    }
+    std::filesystem::remove(Output());
   }
 }
 

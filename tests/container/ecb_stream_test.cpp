@@ -67,6 +67,39 @@ TEST(EcbStream, DecryptCases) {
   }
 }
 
+TEST(EcbStream, StrictCheckRefusesFinalBlocksTheFramingNeverWrites) {
+  const std::string a(16, 'a');
+  const struct {
+    const char* name;
+    std::string plaintext;  // whole blocks, enciphered as they are
+    bool wellFormed;
+  } cases[] = {
+      {"count 0", a + Block("", 0), true},
+      {"count 15", a + Block(std::string(15, 'f'), 15), true},
+      {"count 16", a + Block("", 16), false},
+      {"count 200", a + Block("wrongkey", 200), false},
+      {"non-zero byte 14", a + Block(std::string("xy") + std::string(12, '\0') + "z", 2), false},
+      {"non-zero byte after the data", a + Block("xy\1", 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream in(Bytes(EncryptBlocks(c.plaintext)));
+    TMemoryStream out;
+    try {
+      CipherStreamEcb(in, out, kKey.data(), TCipherDirection::Decrypt, 32,
+                      TFinalBlockCheck::Strict);
+      EXPECT_TRUE(c.wellFormed);
+    } catch (const ECipherException&) {
+      ADD_FAILURE() << "a short read is not what failed";
+    } catch (const EInkvaultError& error) {
+      EXPECT_FALSE(c.wellFormed);
+      EXPECT_STREQ(error.what(), "Invalid file format.");
+      // The chunk holding the damaged final block is never written.
+      EXPECT_TRUE(out.Data().empty());
+    }
+  }
+}
+
 TEST(EcbStream, DecryptingLessThanOneBlockFails) {
   for (const std::size_t size : {0, 1, 15}) {
     TMemoryStream in(Bytes(std::string(size, 'x')));
