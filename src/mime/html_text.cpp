@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "mime/charsets.h"
 #include "mime/mime_part_html.h"
@@ -256,12 +257,17 @@ std::string HtmlToText(std::string_view html) {
   return text.Finish();
 }
 
-std::optional<std::string> HtmlDeclaredCharset(std::string_view html) {
+namespace {
+
+// Where each charset name of a <meta> declaration in the head stands: offset and length.
+std::vector<std::pair<std::size_t, std::size_t>> DeclaredCharsetSpans(std::string_view html) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
   const std::size_t headEnd = FindIgnoringCase(html, 0, "</head>");
   const std::string_view region = html.substr(
       0, headEnd == std::string_view::npos ? std::min<std::size_t>(html.size(), 2048) : headEnd);
   std::size_t meta = 0;
   while ((meta = FindIgnoringCase(region, meta, "<meta")) != std::string_view::npos) {
+    const std::size_t tagStart = meta;
     const std::size_t tagEnd = TagEnd(region, meta);
     const std::string_view tag = region.substr(meta, tagEnd - meta);
     meta = tagEnd;
@@ -283,9 +289,26 @@ std::optional<std::string> HtmlDeclaredCharset(std::string_view html) {
             tag[end] == '_' || tag[end] == '.' || tag[end] == ':'))
       ++end;
     if (end > at)
-      return std::string(tag.substr(at, end - at));
+      spans.emplace_back(tagStart + at, end - at);
   }
-  return std::nullopt;
+  return spans;
+}
+
+}  // namespace
+
+std::optional<std::string> HtmlDeclaredCharset(std::string_view html) {
+  const auto spans = DeclaredCharsetSpans(html);
+  if (spans.empty())
+    return std::nullopt;
+  return std::string(html.substr(spans.front().first, spans.front().second));
+}
+
+std::string HtmlRedeclaredCharset(std::string_view html, std::string_view charset) {
+  std::string result(html);
+  const auto spans = DeclaredCharsetSpans(html);
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+    result.replace(span->first, span->second, charset);
+  return result;
 }
 
 std::string HtmlAsUtf8(const std::string& html) {

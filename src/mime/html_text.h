@@ -18,6 +18,10 @@ std::string HtmlToText(std::string_view html);
 /// charset= of http-equiv Content-Type or of <meta charset>), or nothing.
 std::optional<std::string> HtmlDeclaredCharset(std::string_view html);
 
+/// `html` with every charset name its <meta> tags declare replaced by `charset`: for a body
+/// whose bytes were converted into that charset.
+std::string HtmlRedeclaredCharset(std::string_view html, std::string_view charset);
+
 /// A rendered HTML body as UTF-8: the reader converts a body into UTF-8 unless it declares
 /// its own charset, in which case its bytes are still in that charset.
 std::string HtmlAsUtf8(const std::string& html);

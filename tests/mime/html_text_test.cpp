@@ -55,5 +55,23 @@ TEST(HtmlDeclaredCharset, FindsTheCharsetOfAMetaTagInTheHead) {
     EXPECT_EQ(HtmlDeclaredCharset(c.html), c.charset) << c.html;
 }
 
+TEST(HtmlRedeclaredCharset, ReplacesEveryDeclarationInTheHeadOnly) {
+  struct Case {
+    const char* html;
+    const char* redeclared;
+  } cases[] = {
+      {"<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+       "<META CHARSET='windows-1252'></head>",
+       "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+       "<META CHARSET='utf-8'></head>"},
+      {"<head><meta charset = \"utf-8\" /></head>", "<head><meta charset = \"utf-8\" /></head>"},
+      {"<head></head><body><meta charset=latin1></body>",
+       "<head></head><body><meta charset=latin1></body>"},
+      {"<p>no declaration</p>", "<p>no declaration</p>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HtmlRedeclaredCharset(c.html, "utf-8"), c.redeclared) << c.html;
+}
+
 }  // namespace
 }  // namespace qlx::mime

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "flat_json.h"
+#include "mail_program.h"
 #include "platform/codepage.h"
 #include "provider_fixture.h"
 #include "providers/maildir/message.h"
@@ -232,6 +233,80 @@ TEST_F(MessageTest, PythonMailboxReadsTheSavedMessage) {
   EXPECT_EQ(message.arrays.at("attachments"),
             (std::vector<std::string>{"Bericht März.bin", Hex(AllBytes()), "notes.txt",
                                       Hex("line one\r\nline two\r\n")}));
+}
+
+TEST_F(MessageTest, InlinePartsCharsetsAndThreadsReachTheFile) {
+  auto message = NewMessage(m_inbox);
+  message->SetProps(
+      {Wide(mapi::PR_SUBJECT, "inline"),
+       {mapi::PR_MESSAGE_FLAGS, std::int32_t{0}},
+       {mapi::PR_INTERNET_MESSAGE_ID, std::string("<original@example.com>")},
+       {mapi::PR_IN_REPLY_TO_ID, std::string("<parent@example.com>")},
+       {mapi::PR_INTERNET_REFERENCES, std::string("<root@example.com> <parent@example.com>")}},
+      nullptr);
+  // HTML in the charset its own <meta> declares, as a message can carry it.
+  WriteStream(*message.get(), mapi::PR_HTML,
+              "<head><meta charset=\"iso-8859-1\"></head><p>Gr\xFC\xDF"
+              "e</p><img src=\"cid:seal@x\">");
+  struct Part {
+    const char* name;
+    const char* mimeTag;
+    std::string data;
+    const char* contentId;
+  };
+  const Part parts[] = {
+      {"seal.png", "image/png", "PNGDATA", "seal@x"},
+      {"latin2.txt", "text/plain; charset=iso-8859-2", "\xB9\n", nullptr},
+  };
+  for (const Part& part : parts) {
+    mapi::ComPtr<mapi::IAttach> attachment;
+    mapi::ULONG number = 0;
+    ASSERT_EQ(message->CreateAttach(nullptr, 0, &number, attachment.Receive()), mapi::S_OK);
+    mapi::PropRow values = {{mapi::PR_ATTACH_METHOD, std::int32_t{1}},
+                            Wide(mapi::PR_ATTACH_LONG_FILENAME, part.name),
+                            {mapi::PR_ATTACH_MIME_TAG, std::string(part.mimeTag)}};
+    if (part.contentId != nullptr) {
+      values.push_back({mapi::PR_ATTACH_CONTENT_ID, std::string(part.contentId)});
+      values.push_back({mapi::PR_ATTACHMENT_HIDDEN, true});
+    }
+    attachment->SetProps(values, nullptr);
+    WriteStream(*attachment.get(), mapi::PR_ATTACH_DATA_BIN, part.data);
+    ASSERT_EQ(attachment->SaveChanges(mapi::KEEP_OPEN_READWRITE), mapi::S_OK);
+  }
+  ASSERT_EQ(message->SaveChanges(mapi::KEEP_OPEN_READONLY), mapi::S_OK);
+
+  const auto files = InboxFiles("new");
+  ASSERT_EQ(files.size(), 1u);
+  const auto view = testing::ReadAsMailProgram(files[0], m_dir.Path());
+  EXPECT_EQ(view.headers.strings.at("message-id"), "<original@example.com>");
+  EXPECT_EQ(view.headers.strings.at("in-reply-to"), "<parent@example.com>");
+  EXPECT_EQ(view.headers.strings.at("references"), "<root@example.com> <parent@example.com>");
+  const auto html = view.Part("mixed/alternative/related/html");
+  EXPECT_EQ(html.strings.at("charset"), "utf-8");
+  EXPECT_NE(html.strings.at("content").find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.strings.at("content").find("Grüße"), std::string::npos);
+  const auto seal = view.Part("mixed/alternative/related/png");
+  EXPECT_EQ(seal.strings.at("cid"), "<seal@x>");
+  EXPECT_EQ(seal.strings.at("content"), Hex("PNGDATA"));
+  const auto text = view.Part("mixed/plain");
+  EXPECT_EQ(text.strings.at("charset"), "iso-8859-2");
+  EXPECT_EQ(text.strings.at("content"), "š\n");
+
+  // Opened again, the message gives the same properties back.
+  mapi::ComPtr<mapi::IUnknown> object;
+  mapi::ULONG type = 0;
+  ASSERT_EQ(
+      m_store->OpenEntry(Binary(message, mapi::PR_ENTRYID), nullptr, 0, &type, object.Receive()),
+      mapi::S_OK);
+  mapi::ComPtr<mapi::IMessage> reopened;
+  object->QueryInterface(mapi::IID_IMessage, reinterpret_cast<void**>(reopened.Receive()));
+  const MessageContent content = static_cast<MaildirMessage*>(reopened.get())->Content();
+  EXPECT_EQ(content.messageId, "<original@example.com>");
+  EXPECT_EQ(content.references, "<root@example.com> <parent@example.com>");
+  ASSERT_EQ(content.attachments.size(), 2u);
+  EXPECT_EQ(content.attachments[0].contentId, "seal@x");
+  EXPECT_TRUE(content.attachments[0].inlinePart);
+  EXPECT_EQ(content.attachments[1].mimeType, "text/plain; charset=iso-8859-2");
 }
 
 TEST_F(MessageTest, MessageFlagsChooseNewOrCur) {

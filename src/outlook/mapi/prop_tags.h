@@ -98,4 +98,13 @@ inline constexpr PropTag PR_CONTENT_COUNT = 0x36020003;
 inline constexpr PropTag PR_SUBFOLDERS = 0x360A000B;
 inline constexpr PropTag PR_ATTACH_MIME_TAG = 0x370E001E;
 
+// Inline parts and threading: what keeps a saved copy the same message.
+inline constexpr PropTag PR_INTERNET_MESSAGE_ID = 0x1035001E;
+inline constexpr PropTag PR_INTERNET_REFERENCES = 0x1039001E;
+inline constexpr PropTag PR_IN_REPLY_TO_ID = 0x1042001E;
+inline constexpr PropTag PR_ATTACH_CONTENT_ID = 0x3712001E;  // without angle brackets
+inline constexpr PropTag PR_ATTACH_FLAGS = 0x37140003;
+inline constexpr PropTag PR_ATTACHMENT_HIDDEN = 0x7FFE000B;
+inline constexpr std::uint32_t ATT_MHTML_REF = 0x4;  // PR_ATTACH_FLAGS: referenced by the HTML
+
 }  // namespace qlx::outlook::mapi

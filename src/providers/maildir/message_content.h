@@ -22,8 +22,10 @@ struct RecipientContent {
 
 struct AttachmentContent {
   std::string fileName;
-  std::string mimeType;  // empty: guessed from the name
+  std::string mimeType;  // empty: guessed from the name; may carry parameters ("; charset=...")
   std::string data;
+  std::string contentId = {};  // without angle brackets; empty when it has none
+  bool inlinePart = false;     // shown inside the HTML body (by its content id), not listed
 };
 
 // A string-valued named property: its property set as "{XXXXXXXX-XXXX-...}", its name, its value.
@@ -44,6 +46,10 @@ struct MessageContent {
   std::optional<std::string> htmlBody;
   std::vector<AttachmentContent> attachments;
   std::vector<NamedValue> named;
+  // Threading: "<id>" texts as they stand in the headers (References: ids separated by blanks).
+  std::string messageId;
+  std::string inReplyTo;
+  std::string references;
 };
 
 }  // namespace qlx::providers::maildir

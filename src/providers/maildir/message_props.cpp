@@ -119,6 +119,10 @@ MessageContent ContentFromProps(const PropBag& message, const mapi::AdrList& rec
     content.textBody = mime::HtmlToText(*content.htmlBody);
   }
 
+  content.messageId = message.Utf8(mapi::PR_INTERNET_MESSAGE_ID, charset).value_or("");
+  content.inReplyTo = message.Utf8(mapi::PR_IN_REPLY_TO_ID, charset).value_or("");
+  content.references = message.Utf8(mapi::PR_INTERNET_REFERENCES, charset).value_or("");
+
   for (const PropBag& attachment : attachments) {
     AttachmentContent part;
     for (mapi::PropTag tag :
@@ -130,6 +134,11 @@ MessageContent ContentFromProps(const PropBag& message, const mapi::AdrList& rec
     }
     part.mimeType = attachment.Utf8(mapi::PR_ATTACH_MIME_TAG, charset).value_or("");
     part.data = attachment.Bytes(mapi::PR_ATTACH_DATA_BIN).value_or("");
+    part.contentId = attachment.Utf8(mapi::PR_ATTACH_CONTENT_ID, charset).value_or("");
+    const auto flags =
+        static_cast<std::uint32_t>(attachment.Long(mapi::PR_ATTACH_FLAGS).value_or(0));
+    part.inlinePart = !part.contentId.empty() && (attachment.Bool(mapi::PR_ATTACHMENT_HIDDEN) ||
+                                                  (flags & mapi::ATT_MHTML_REF) != 0);
     content.attachments.push_back(std::move(part));
   }
 
@@ -176,6 +185,13 @@ MessageProps PropsFromContent(const MessageContent& content, NameMap& names) {
     props.Set({mapi::PR_HTML, mapi::Binary(content.htmlBody->begin(), content.htmlBody->end())});
   }
   props.Set({mapi::PR_HASATTACH, !content.attachments.empty()});
+  for (const auto& [tag, text] : {std::pair{mapi::PR_INTERNET_MESSAGE_ID, &content.messageId},
+                                  std::pair{mapi::PR_IN_REPLY_TO_ID, &content.inReplyTo},
+                                  std::pair{mapi::PR_INTERNET_REFERENCES, &content.references}}) {
+    if (!text->empty()) {
+      props.Set({mapi::ChangePropType(tag, mapi::PT_UNICODE), Wide(*text)});
+    }
+  }
   for (const NamedValue& named : content.named) {
     try {
       // Only names this store created: a delivered message must not grow the store's list.
@@ -213,6 +229,14 @@ MessageProps PropsFromContent(const MessageContent& content, NameMap& names) {
              Wide(attachment.mimeType)});
     bag.Set(
         {mapi::PR_ATTACH_DATA_BIN, mapi::Binary(attachment.data.begin(), attachment.data.end())});
+    if (!attachment.contentId.empty()) {
+      bag.Set({mapi::ChangePropType(mapi::PR_ATTACH_CONTENT_ID, mapi::PT_UNICODE),
+               Wide(attachment.contentId)});
+    }
+    if (attachment.inlinePart) {
+      bag.Set({mapi::PR_ATTACHMENT_HIDDEN, true});
+      bag.Set({mapi::PR_ATTACH_FLAGS, static_cast<std::int32_t>(mapi::ATT_MHTML_REF)});
+    }
     result.attachments.push_back(std::move(bag));
   }
   return result;

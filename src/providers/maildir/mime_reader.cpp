@@ -6,6 +6,7 @@
 
 #include "providers/maildir/gmime_library.h"
 #include "providers/maildir/gmime_ptr.h"
+#include "providers/maildir/mime_fields.h"
 #include "providers/maildir/mime_writer.h"
 
 namespace qlx::providers::maildir {
@@ -56,20 +57,36 @@ std::string DecodedContent(GMimePart* part) {
   return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 
-void ReadPart(GMimeObject* object, MessageContent& message, int depth) {
+// The media type with its charset, the one parameter that changes what the bytes say.
+std::string MediaTypeText(GMimeContentType* type) {
+  if (type == nullptr) {
+    return {};
+  }
+  GString8 mimeType(g_mime_content_type_get_mime_type(type));
+  std::string text = mimeType ? std::string(mimeType.get()) : std::string();
+  const char* charset = g_mime_content_type_get_parameter(type, "charset");
+  if (!text.empty() && charset != nullptr && *charset != '\0') {
+    text += "; charset=" + std::string(charset);
+  }
+  return text;
+}
+
+// `resource`: a part of a multipart/related after its first (the document that shows it).
+void ReadPart(GMimeObject* object, MessageContent& message, int depth, bool resource = false) {
   if (object == nullptr || depth > kMaxDepth) {
     return;
   }
   if (GMIME_IS_MULTIPART(object)) {
     GMimeMultipart* multipart = GMIME_MULTIPART(object);
+    const bool related =
+        g_mime_content_type_is_type(g_mime_object_get_content_type(object), "multipart", "related");
     const int count = g_mime_multipart_get_count(multipart);
     for (int i = 0; i < count; ++i) {
-      ReadPart(g_mime_multipart_get_part(multipart, i), message, depth + 1);
+      ReadPart(g_mime_multipart_get_part(multipart, i), message, depth + 1, related && i > 0);
     }
     return;
   }
   GMimeContentType* type = g_mime_object_get_content_type(object);
-  GString8 mimeType(type != nullptr ? g_mime_content_type_get_mime_type(type) : nullptr);
   if (GMIME_IS_MESSAGE_PART(object)) {
     // An enclosed message stays one attachment, as it was sent.
     GObjectPtr<GMimeStream> out(g_mime_stream_mem_new());
@@ -87,7 +104,9 @@ void ReadPart(GMimeObject* object, MessageContent& message, int depth) {
   }
   GMimePart* part = GMIME_PART(object);
   const std::string fileName = Text(g_mime_part_get_filename(part));
-  const bool isAttachment = g_mime_part_is_attachment(part) || !fileName.empty();
+  const std::string contentId =
+      CleanContentId(Text(g_mime_object_get_content_id(object))).value_or(std::string());
+  const bool isAttachment = g_mime_part_is_attachment(part) || !fileName.empty() || resource;
   if (!isAttachment && GMIME_IS_TEXT_PART(object)) {
     std::optional<std::string>& body =
         g_mime_content_type_is_type(type, "text", "html") ? message.htmlBody : message.textBody;
@@ -98,8 +117,20 @@ void ReadPart(GMimeObject* object, MessageContent& message, int depth) {
       return;
     }
   }
+  const char* disposition = g_mime_object_get_disposition(object);
+  const bool shownInline =
+      !contentId.empty() &&
+      (resource || (disposition != nullptr && g_ascii_strcasecmp(disposition, "inline") == 0));
   message.attachments.push_back(
-      {fileName, mimeType ? std::string(mimeType.get()) : std::string(), DecodedContent(part)});
+      {fileName, MediaTypeText(type), DecodedContent(part), contentId, shownInline});
+}
+
+std::string HeaderIds(GMimeObject* object, const char* name) {
+  std::string joined;
+  for (const std::string& id : MessageIds(Text(g_mime_object_get_header(object, name)))) {
+    joined += (joined.empty() ? "" : " ") + id;
+  }
+  return joined;
 }
 
 void ReadHeaders(GMimeObject* object, MessageContent& message) {
@@ -162,6 +193,9 @@ MessageContent ReadMime(std::string_view bytes) {
   if (GDateTime* date = g_mime_message_get_date(message.get())) {
     content.date = g_date_time_to_unix(date);
   }
+  content.messageId = HeaderIds(GMIME_OBJECT(message.get()), "Message-ID");
+  content.inReplyTo = HeaderIds(GMIME_OBJECT(message.get()), "In-Reply-To");
+  content.references = HeaderIds(GMIME_OBJECT(message.get()), "References");
   ReadHeaders(GMIME_OBJECT(message.get()), content);
   ReadPart(g_mime_message_get_mime_part(message.get()), content, 0);
   return content;

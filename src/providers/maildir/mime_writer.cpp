@@ -5,50 +5,62 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "mime/html_text.h"
 #include "providers/maildir/gmime_library.h"
 #include "providers/maildir/gmime_ptr.h"
+#include "providers/maildir/mime_fields.h"
 
 namespace qlx::providers::maildir {
 
 namespace {
 
-GObjectPtr<GMimeObject> TextPart(const char* subtype, const std::string& text) {
+// A text part whose bytes stay UTF-8 and say so. Left to itself GMime converts text to the
+// smallest charset that holds it (ISO-8859-1 for most European text), which an HTML body's own
+// <meta> declaration would then contradict.
+GObjectPtr<GMimeObject> Utf8TextPart(const char* subtype, const std::string& text) {
   GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
-  g_mime_text_part_set_text(part, text.c_str());
+  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+  GObjectPtr<GMimeDataWrapper> content(
+      g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+  g_mime_part_set_content(GMIME_PART(part), content.get());
+  g_mime_text_part_set_charset(part, "utf-8");
   return GObjectPtr<GMimeObject>(GMIME_OBJECT(part));
 }
 
-GObjectPtr<GMimeObject> Body(const MessageContent& message) {
-  const bool hasText = message.textBody.has_value();
-  const bool hasHtml = message.htmlBody.has_value();
-  if (hasText && !hasHtml) {
-    return TextPart("plain", *message.textBody);
-  }
-  if (!hasHtml) {
-    return TextPart("plain", "");
-  }
-  GMimeMultipart* alternative = g_mime_multipart_new_with_subtype("alternative");
-  auto text = TextPart("plain", hasText ? *message.textBody : std::string());
-  auto html = TextPart("html", *message.htmlBody);
-  g_mime_multipart_add(alternative, text.get());
-  g_mime_multipart_add(alternative, html.get());
-  return GObjectPtr<GMimeObject>(GMIME_OBJECT(alternative));
+void SetParameter(GMimeObject* object, const char* name, const std::string& value) {
+  g_mime_content_type_set_parameter(g_mime_object_get_content_type(object), name, value.c_str());
 }
 
-GObjectPtr<GMimeObject> AttachmentPart(const AttachmentContent& attachment) {
-  std::string type =
-      attachment.mimeType.empty() ? GuessMimeType(attachment.fileName) : attachment.mimeType;
-  const auto slash = type.find('/');
-  if (slash == std::string::npos || slash == 0 || slash + 1 == type.size()) {
-    type = "application/octet-stream";
+GObjectPtr<GMimeObject> AttachmentPart(const AttachmentContent& attachment, bool shownInline) {
+  std::optional<MediaType> media = ParseMediaType(attachment.mimeType);
+  if (!media) {
+    media = ParseMediaType(GuessMimeType(attachment.fileName));
   }
-  const std::string major = type.substr(0, type.find('/'));
-  const std::string minor = type.substr(type.find('/') + 1);
-  GMimePart* part = g_mime_part_new_with_type(major.c_str(), minor.c_str());
-  g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+  // A leaf part cannot be a multipart: its bytes would be read as parts of their own.
+  if (!media || media->type == "multipart") {
+    media = MediaType{"application", "octet-stream", {}};
+  }
+  // Text without a declared charset reads as ASCII in most mail programs; declare UTF-8
+  // when its bytes are UTF-8.
+  if (media->type == "text" && media->Value("charset").empty() && IsValidUtf8(attachment.data)) {
+    media->parameters.emplace_back("charset", "utf-8");
+  }
+  GMimePart* part = g_mime_part_new_with_type(media->type.c_str(), media->subtype.c_str());
+  GMimeObject* object = GMIME_OBJECT(part);
+  for (const auto& [name, value] : media->parameters) {
+    SetParameter(object, name.c_str(), value);
+  }
+  g_mime_object_set_disposition(
+      object, shownInline ? GMIME_DISPOSITION_INLINE : GMIME_DISPOSITION_ATTACHMENT);
   if (!attachment.fileName.empty()) {
     g_mime_part_set_filename(part, attachment.fileName.c_str());
+  }
+  if (const auto contentId = CleanContentId(attachment.contentId)) {
+    g_mime_object_set_content_id(object, contentId->c_str());
   }
   GObjectPtr<GMimeStream> stream(
       g_mime_stream_mem_new_with_buffer(attachment.data.data(), attachment.data.size()));
@@ -56,7 +68,65 @@ GObjectPtr<GMimeObject> AttachmentPart(const AttachmentContent& attachment) {
       g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
   g_mime_part_set_content(part, content.get());
   g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-  return GObjectPtr<GMimeObject>(GMIME_OBJECT(part));
+  return GObjectPtr<GMimeObject>(object);
+}
+
+// The inline parts the HTML body refers to by cid: go beside it; every other part is listed.
+bool ShownByHtml(const AttachmentContent& attachment, const std::set<std::string>& references) {
+  if (!attachment.inlinePart) {
+    return false;
+  }
+  const auto contentId = CleanContentId(attachment.contentId);
+  if (!contentId) {
+    return false;
+  }
+  std::string lower = *contentId;
+  for (char& c : lower) {
+    c = g_ascii_tolower(c);
+  }
+  return references.count(lower) != 0;
+}
+
+// The HTML body, within a multipart/related together with the parts it shows.
+GObjectPtr<GMimeObject> HtmlBody(const std::string& html,
+                                 const std::vector<const AttachmentContent*>& shown) {
+  auto htmlPart = Utf8TextPart("html", mime::HtmlRedeclaredCharset(html, "utf-8"));
+  if (shown.empty()) {
+    return htmlPart;
+  }
+  GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
+  SetParameter(GMIME_OBJECT(related), "type", "text/html");
+  g_mime_multipart_add(related, htmlPart.get());
+  for (const AttachmentContent* attachment : shown) {
+    g_mime_multipart_add(related, AttachmentPart(*attachment, true).get());
+  }
+  return GObjectPtr<GMimeObject>(GMIME_OBJECT(related));
+}
+
+GObjectPtr<GMimeObject> Body(const MessageContent& message,
+                             const std::vector<const AttachmentContent*>& shown) {
+  const bool hasText = message.textBody.has_value();
+  const bool hasHtml = message.htmlBody.has_value();
+  if (hasText && !hasHtml) {
+    return Utf8TextPart("plain", *message.textBody);
+  }
+  if (!hasHtml) {
+    return Utf8TextPart("plain", "");
+  }
+  GMimeMultipart* alternative = g_mime_multipart_new_with_subtype("alternative");
+  auto text = Utf8TextPart("plain", hasText ? *message.textBody : std::string());
+  auto html = HtmlBody(*message.htmlBody, shown);
+  g_mime_multipart_add(alternative, text.get());
+  g_mime_multipart_add(alternative, html.get());
+  return GObjectPtr<GMimeObject>(GMIME_OBJECT(alternative));
+}
+
+std::string JoinedIds(const std::string& text) {
+  std::string joined;
+  for (const std::string& id : MessageIds(text)) {
+    joined += (joined.empty() ? "" : " ") + id;
+  }
+  return joined;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
@@ -119,8 +189,21 @@ std::string WriteMime(const MessageContent& content) {
     g_mime_message_set_date(message.get(), date);
     g_date_time_unref(date);
   }
-  GString8 messageId(g_mime_utils_generate_message_id(g_get_host_name()));
-  g_mime_message_set_message_id(message.get(), messageId.get());
+  // The original's ids keep the saved copy in its conversation.
+  const std::vector<std::string> originalId = MessageIds(content.messageId);
+  if (!originalId.empty()) {
+    const std::string& id = originalId.front();
+    g_mime_message_set_message_id(message.get(), id.substr(1, id.size() - 2).c_str());
+  } else {
+    GString8 messageId(g_mime_utils_generate_message_id(g_get_host_name()));
+    g_mime_message_set_message_id(message.get(), messageId.get());
+  }
+  for (const auto& [header, text] : {std::pair{"In-Reply-To", &content.inReplyTo},
+                                     std::pair{"References", &content.references}}) {
+    if (const std::string ids = JoinedIds(*text); !ids.empty()) {
+      g_mime_object_set_header(GMIME_OBJECT(message.get()), header, ids.c_str(), nullptr);
+    }
+  }
   g_mime_object_set_header(GMIME_OBJECT(message.get()), kMessageClassHeader,
                            content.messageClass.c_str(), nullptr);
   for (const NamedValue& named : content.named) {
@@ -130,12 +213,19 @@ std::string WriteMime(const MessageContent& content) {
                                 nullptr);
   }
 
-  GObjectPtr<GMimeObject> body = Body(content);
-  if (!content.attachments.empty()) {
+  const std::set<std::string> references =
+      content.htmlBody ? CidReferences(*content.htmlBody) : std::set<std::string>();
+  std::vector<const AttachmentContent*> shown;
+  std::vector<const AttachmentContent*> listed;
+  for (const AttachmentContent& attachment : content.attachments) {
+    (ShownByHtml(attachment, references) ? shown : listed).push_back(&attachment);
+  }
+  GObjectPtr<GMimeObject> body = Body(content, shown);
+  if (!listed.empty()) {
     GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
     g_mime_multipart_add(mixed, body.get());
-    for (const AttachmentContent& attachment : content.attachments) {
-      g_mime_multipart_add(mixed, AttachmentPart(attachment).get());
+    for (const AttachmentContent* attachment : listed) {
+      g_mime_multipart_add(mixed, AttachmentPart(*attachment, false).get());
     }
     body.reset(GMIME_OBJECT(mixed));
   }

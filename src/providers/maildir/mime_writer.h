@@ -1,8 +1,10 @@
 #pragma once
 
-// Writes a message as one RFC 5322 / MIME document with GMime: text and HTML bodies as
-// multipart/alternative, attachments (base64, RFC 2231 names) in a multipart/mixed, the message
-// class and string named properties as X-Inkvault- headers.
+// Writes a message as one RFC 5322 / MIME document with GMime: text and HTML bodies (UTF-8) as
+// multipart/alternative, the HTML within a multipart/related with the inline parts it shows by
+// cid:, other attachments (base64, RFC 2231 names) in a multipart/mixed, the original's
+// Message-ID, In-Reply-To and References, and the message class and string named properties as
+// X-Inkvault- headers.
 
 #include <string>
 

@@ -74,6 +74,12 @@ std::optional<std::int32_t> PropBag::Long(PropTag tag) const {
   return std::nullopt;
 }
 
+bool PropBag::Bool(PropTag tag) const {
+  const PropValue* value = Find(tag);
+  const auto* flag = value != nullptr ? std::get_if<bool>(&value->data) : nullptr;
+  return flag != nullptr && *flag;
+}
+
 std::optional<PropValue> PropBag::Get(PropTag tag, mime::CharsetId charset) const {
   const PropValue* value = Find(tag);
   if (value == nullptr) {

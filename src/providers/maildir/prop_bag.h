@@ -31,6 +31,8 @@ class PropBag {
   // The raw bytes of a binary or 8-bit string value of that id.
   std::optional<std::string> Bytes(mapi::PropTag tag) const;
   std::optional<std::int32_t> Long(mapi::PropTag tag) const;
+  // A boolean value of that id; false when absent.
+  bool Bool(mapi::PropTag tag) const;
 
  private:
   mapi::PropRow m_values;
