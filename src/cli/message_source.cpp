@@ -1,6 +1,7 @@
 #include "cli/message_source.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "cli/passphrase.h"
 #include "platform/file_error.h"
@@ -28,6 +29,11 @@ mime::LineList LoadMessageLines(const CommandLine& line) {
   if (!message)
     ThrowMissing(line.positional.front());
   return std::move(message->lines);
+}
+
+void WarnWhenIncomplete(const mime::TMimePart& message) {
+  if (message.EndsEarly())
+    std::fputs("inkvault: warning: the message appears to be incomplete.\n", stderr);
 }
 
 void OpenMessage(const CommandLine& line, reader::MessageController& controller) {

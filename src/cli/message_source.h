@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "mime/line_list.h"
+#include "mime/mime_part.h"
 #include "reader/core/message_controller.h"
 #include "reader/core/open_flow.h"
 
@@ -26,6 +27,10 @@ class CommandLinePrompt : public reader::PassphrasePrompt {
 // file decrypted for the chosen recipient by the reader's open flow (decrypted file beside
 // the sealed one, loaded and deleted at once).
 mime::LineList LoadMessageLines(const CommandLine& line);
+
+// Tells on standard error that the message was cut off (a multipart without its closing
+// delimiter); what it holds is still shown.
+void WarnWhenIncomplete(const mime::TMimePart& message);
 
 // Loads the message the command line names into the controller, which renders it.
 void OpenMessage(const CommandLine& line, reader::MessageController& controller);

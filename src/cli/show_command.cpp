@@ -56,6 +56,7 @@ int RunShow(const CommandLine& line) {
   OpenMessage(line, controller);
   const std::string text = ShowText(controller.Document(), controller.View());
   std::fwrite(text.data(), 1, text.size(), stdout);
+  WarnWhenIncomplete(controller.Message().RootPart());
   return 0;
 }
 

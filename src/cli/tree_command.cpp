@@ -95,6 +95,7 @@ int RunTree(const CommandLine& line) {
   const auto parts = SummarizeParts(message);
   const std::string text = line.json ? TreeJson(parts) : TreeText(parts);
   std::fwrite(text.data(), 1, text.size(), stdout);
+  WarnWhenIncomplete(message.RootPart());
   return 0;
 }
 

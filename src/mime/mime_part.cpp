@@ -51,6 +51,7 @@ void TMimePart::Clear() {
   m_decodedContent.clear();
   m_decodedContent.shrink_to_fit();
   m_subParts.clear();
+  m_unclosed = false;
 }
 
 TMimePart* TMimePart::SubPart(int index) {
@@ -119,7 +120,18 @@ std::size_t TMimePart::SplitMultipart(std::size_t index) {
     sub.m_sourceLines = lines.Slice(first, last);
     sub.SplitParts();
   } while (index < lines.size() && !closed);
+  m_unclosed = !closed;
   return index;
+}
+
+bool TMimePart::EndsEarly() const {
+  if (m_unclosed)
+    return true;
+  for (const auto& sub : m_subParts) {
+    if (sub->EndsEarly())
+      return true;
+  }
+  return false;
 }
 
 std::size_t TMimePart::SplitEmbeddedMessage(std::size_t index) {

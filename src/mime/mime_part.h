@@ -63,6 +63,9 @@ class TMimePart {
   void DecodePart();
   /// BodyLines after transfer decoding only.
   std::string TransferDecoded() const;
+  /// True when this part or one below it is a multipart whose closing delimiter never
+  /// came: the message was cut off. Its parts are still split as far as the lines go.
+  bool EndsEarly() const;
   /// Calls OnWalkPart for this part, then for each sub-part and its subtree in order.
   /// Nothing happens when OnWalkPart is empty.
   void WalkParts();
@@ -134,7 +137,8 @@ class TMimePart {
   std::string m_decodedContent;
   std::vector<std::unique_ptr<TMimePart>> m_subParts;
   WalkPartHandler m_onWalkPart;
-  int m_depth = 0;  // nesting level below the root, see kMaxNestingDepth
+  int m_depth = 0;          // nesting level below the root, see kMaxNestingDepth
+  bool m_unclosed = false;  // a multipart whose lines ran out before its closing delimiter
 };
 
 }  // namespace qlx::mime

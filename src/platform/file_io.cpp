@@ -39,6 +39,17 @@ std::optional<UniqueFd> CreateNewFile(const std::string& path) {
   throw FileError("create file", path, errno);
 }
 
+void RequireReadableFile(const std::string& path) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0)
+    throw FileError("open file", path, errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0)
+    throw FileError("open file", path, errno);
+  if (S_ISDIR(info.st_mode))
+    throw FileError("open file", path, EISDIR);
+}
+
 std::string ReadFromStart(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0)

@@ -30,6 +30,10 @@ class UniqueFd {
 /// on any other failure.
 std::optional<UniqueFd> CreateNewFile(const std::string& path);
 
+/// Throws FileError ("Cannot open file ...") unless `path` names a file this process can read;
+/// a directory is refused as one ("Is a directory").
+void RequireReadableFile(const std::string& path);
+
 /// Everything in the file from its first byte. Throws FileError naming `path`.
 std::string ReadFromStart(int fd, const std::string& path);
 

@@ -130,6 +130,25 @@ TEST_F(InkvaultCommand, DamagedBodyLeavesNoOutput) {
   EXPECT_EQ(r.out, m_message);
 }
 
+TEST_F(InkvaultCommand, WarnsAboutAMessageThatEndsEarlyAndStillShowsIt) {
+  const std::string whole =
+      "Subject: parts\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\nfirst part\n--b\n\n"
+      "second";
+  WriteFile(m_dir / "cut.eml", whole + "\n");
+  WriteFile(m_dir / "whole.eml", whole + "\n--b--\n");
+  const std::string warning = "inkvault: warning: the message appears to be incomplete.\n";
+  for (const char* command : {"show", "tree"}) {
+    SCOPED_TRACE(command);
+    const Result cut = Run(std::string(command) + " --eml cut.eml");
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.err, warning);
+    const Result closed = Run(std::string(command) + " --eml whole.eml");
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(closed.err, "");
+    EXPECT_EQ(cut.out, closed.out);
+  }
+}
+
 TEST_F(InkvaultCommand, RejectsCommandLinesThatDoNotFitTheUsage) {
   const char* cases[] = {
       "",

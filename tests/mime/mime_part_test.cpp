@@ -93,6 +93,37 @@ TEST_F(MimePartTest, MultipartSplitting) {
   }
 }
 
+// A multipart whose closing delimiter never comes was cut off; the flag reaches the root
+// from any depth and goes with Clear().
+TEST_F(MimePartTest, EndsEarlyWhenAClosingDelimiterIsMissing) {
+  const std::string head = "Content-Type: multipart/mixed; boundary=\"XyZ\"\n\n";
+  const std::string inner = "Content-Type: multipart/alternative; boundary=in\n\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool endsEarly;
+  } cases[] = {
+      {"closed", head + "--XyZ\n\none\n--XyZ--\n", false},
+      {"closed, epilogue after", head + "--XyZ\n\none\n--XyZ--\nepilogue\n", false},
+      {"not a multipart", "Subject: x\n\n--XyZ\n", false},
+      {"cut inside the last part", head + "--XyZ\n\none\n--XyZ\n\ntw", true},
+      {"cut after a delimiter", head + "--XyZ\n\none\n--XyZ\n", true},
+      {"boundary never occurs", head + "a\nb\n", true},
+      {"inner cut, outer closed", head + "--XyZ\n" + inner + "--in\n\nx\n--XyZ--\n", true},
+      {"inner and outer closed", head + "--XyZ\n" + inner + "--in\n\nx\n--in--\n--XyZ--\n", false},
+      {"embedded message cut", "Content-Type: message/rfc822\n\n" + head + "--XyZ\n\nforwarded\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMimePart part;
+    Split(part, c.text);
+    EXPECT_EQ(part.EndsEarly(), c.endsEarly);
+    part.Clear();
+    EXPECT_FALSE(part.EndsEarly());
+  }
+}
+
 TEST_F(MimePartTest, EmptyPartOfAMultipartWithoutBoundaryIsPlainText) {
   TMimePart part;
   Split(part, "Content-Type: multipart/mixed; boundary=none\n\nno delimiter here\n");

@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/process.h"
 #include "platform/temp_dir.h"
 #include "test_support.h"
 
@@ -115,8 +119,6 @@ TEST_F(TempDirectoryTest, PrivateFolderUnderTheRuntimeDirectory) {
   struct stat info {};
   ASSERT_EQ(::lstat(expected.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(WorkDirPath(), expected + "vwuser");
-  EXPECT_FALSE(fs::exists(expected + "vwuser"));
 
   // An existing folder of the user's is narrowed to 0700.
   fs::permissions(expected, fs::perms::all);
@@ -142,6 +144,77 @@ TEST_F(TempDirectoryTest, PassesOverAnotherUsersFolder) {
   fs::create_directories(taken);
   ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
   EXPECT_EQ(platform::GetTempDirectory(), (m_dir / "tmp" / Folder()).string() + "/");
+}
+
+// Each call makes a directory of its own, named for this process, private to the user.
+TEST_F(TempDirectoryTest, EveryWorkDirIsNewAndPrivate) {
+  const std::string first = CreateWorkDir();
+  const std::string second = CreateWorkDir();
+  EXPECT_NE(first, second);
+  const std::string parent = platform::GetTempDirectory();
+  const std::string own = "vwuser-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(platform::ProcessStartTime(::getpid()).value()) + "-";
+  for (const std::string& dir : {first, second}) {
+    SCOPED_TRACE(dir);
+    EXPECT_TRUE(dir.starts_with(parent + own));
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+  }
+  // A later start leaves the directories of this running process alone.
+  WriteFile(fs::path(first) / "mail.htm", "open in a window");
+  const std::string third = CreateWorkDir();
+  EXPECT_TRUE(fs::exists(fs::path(first) / "mail.htm"));
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_TRUE(fs::exists(third));
+}
+
+// Owners are told apart by pid and start time: a dead pid and a reused pid (same number,
+// another start) are stale; a live process keeps its directory, and other names stay.
+TEST_F(TempDirectoryTest, StaleWorkDirsOfEndedInstancesGo) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::uint64_t childStart = platform::ProcessStartTime(child).value();
+  const std::string parent = platform::GetTempDirectory();
+  const fs::path base(parent);
+  const std::string live = WorkDirName(child, childStart, "a1");
+  const std::string reused = WorkDirName(child, childStart + 1, "b2");
+  // Fork a second child and reap it: its pid is known to be free now.
+  const pid_t gone = ::fork();
+  if (gone == 0)
+    ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = WorkDirName(gone, 12345, "c3");
+  for (const std::string& name : {live, reused, dead}) {
+    fs::create_directories(base / name / "sub");
+    WriteFile(base / name / "sub" / "image.png", "x");
+  }
+  fs::create_directories(base / "vwuser");                  // an older reader's
+  fs::create_directories(base / "vwuser-12-not-a-number");  // not our name
+  fs::create_directories(base / "elsewhere");
+  fs::create_directory_symlink(base / "elsewhere", base / WorkDirName(gone, 1, "link"));
+
+  std::vector<std::string> removed = RemoveStaleWorkDirs(parent);
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::string> expected{reused, dead};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  EXPECT_TRUE(fs::exists(base / live / "sub" / "image.png"));
+  EXPECT_FALSE(fs::exists(base / reused));
+  EXPECT_FALSE(fs::exists(base / dead));
+  EXPECT_TRUE(fs::exists(base / "vwuser"));
+  EXPECT_TRUE(fs::exists(base / "vwuser-12-not-a-number"));
+  EXPECT_TRUE(fs::is_symlink(base / WorkDirName(gone, 1, "link")));
+
+  // Once the process ends, its directory is stale too.
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(RemoveStaleWorkDirs(parent), std::vector<std::string>{live});
 }
 
 }  // namespace

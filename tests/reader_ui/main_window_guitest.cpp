@@ -16,6 +16,7 @@
 #include "reader/ui/header_panel.h"
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/view/message_browser.h"
+#include "reader/ui/view/notice_bar.h"
 #include "reader_fixture.h"
 
 namespace qlx::reader::ui::testing {
@@ -94,12 +95,36 @@ TEST_F(MainWindowTest, OneArgumentIsOpenedOnceAfterTheWindowAppears) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(MainWindowTest, TwoArgumentsOpenNothing) {
+// A file named on the command line that cannot be opened is reported with its path and the
+// reason; of several files the first is opened.
+TEST_F(MainWindowTest, CommandLineFilesThatCannotBeOpenedAreReported) {
+  const std::string missing = Path(QStringLiteral("missing.qlxivl"));
+  const std::string directory = Path(QStringLiteral("folder.qlxivl"));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(directory)));
+  const struct {
+    std::string path;
+    QString message;
+  } cases[] = {
+      {missing, QStringLiteral("Cannot open file \"%1\". No such file or directory.")},
+      {directory, QStringLiteral("Cannot open file \"%1\". Is a directory.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ModalRecord error;
+    RecordNextModal(error);
+    auto window = MakeWindow({QString::fromStdString(c.path), QString::fromStdString(c.path)});
+    ASSERT_TRUE(WaitUntil([&] { return error.count == 1; }));
+    EXPECT_EQ(error.text, c.message.arg(QString::fromStdString(c.path)));
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+    EXPECT_FALSE(window->MessageOpen());
+  }
+
   const std::string sealed = SealWelcome();
-  auto window = MakeWindow({QString::fromStdString(sealed), QString::fromStdString(sealed)});
-  EXPECT_FALSE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 500));
-  EXPECT_FALSE(window->MessageOpen());
-  EXPECT_FALSE(window->ReaderPageShown());
+  AnswerPassphrase(QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  auto window = MakeWindow({QString::fromStdString(sealed), QString::fromStdString(missing)});
+  ASSERT_TRUE(WaitForBody(*window));
+  EXPECT_EQ(m_dialogs, 1);
+  EXPECT_TRUE(window->MessageOpen());
 }
 
 TEST_F(MainWindowTest, OpenShowsTheDialogThenTheMessage) {
@@ -177,9 +202,21 @@ TEST_F(MainWindowTest, FailuresReachTheErrorDisplayAndTheWindowStaysUsable) {
     bool dialog;
     QString message;
   };
+  // Cut off inside its last block: found only after the passphrase (of the first recipient,
+  // who is preselected) is known to be right.
+  const std::string cut = Path(QStringLiteral("cut.qlxivl"));
+  {
+    QFile whole(QString::fromStdString(sealed));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile part(QString::fromStdString(cut));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.readAll().chopped(10));
+  }
   const Case cases[] = {
       {sealed, QStringLiteral("wrong"), true, QStringLiteral("Invalid passphrase.")},
       {notSealed, QString(), false, QStringLiteral("Invalid file format.")},
+      {cut, QStringLiteral("wrong"), true, QStringLiteral("Invalid passphrase.")},
+      {cut, QStringLiteral("one"), true, QStringLiteral("Invalid file format.")},
   };
   auto window = MakeWindow();
   for (const Case& c : cases) {
@@ -204,6 +241,7 @@ TEST_F(MainWindowTest, FailuresReachTheErrorDisplayAndTheWindowStaysUsable) {
   }
   EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("offer.eml"))));
   EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("plain.eml"))));
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("cut.eml"))));
 }
 
 TEST_F(MainWindowTest, AFailedOpenKeepsThePreviousMessageWhole) {
@@ -225,8 +263,13 @@ TEST_F(MainWindowTest, CloseShowsTheLogoAndKeepsTheMessage) {
   auto window = MakeWindow();
   OpenViaAction(*window, sealed, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
   ASSERT_TRUE(window->MessageOpen());
+  const QDir work(QString::fromStdString(m_workDir));
+  EXPECT_FALSE(work.isEmpty());
   window->AttachmentView()->setCurrentRow(0);
   window->actCloseMessageExecute();
+  // Nothing decrypted stays on disk after Close; the directory itself stays for the window.
+  EXPECT_TRUE(work.exists());
+  EXPECT_TRUE(work.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
   EXPECT_FALSE(window->ReaderPageShown());
   EXPECT_TRUE(window->MessageOpen());
   EXPECT_TRUE(window->Action("actCloseMessage")->isEnabled());
@@ -338,6 +381,73 @@ TEST_F(MainWindowTest, ExitRemovesTheWorkingDirectory) {
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_workDir)));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(sealed)));
+}
+
+// Windows that make their own working directories never touch each other's files.
+TEST_F(MainWindowTest, TwoWindowsKeepTheirOwnFiles) {
+  const std::string sealed = SealWelcome();
+  auto first = std::make_unique<RecordingWindow>();
+  first->show();
+  OpenViaAction(*first, sealed, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  ASSERT_TRUE(first->MessageOpen());
+  const QDir firstDir(QString::fromStdString(first->WorkDir()));
+  const QStringList firstFiles = firstDir.entryList(QDir::Files);
+  ASSERT_TRUE(firstFiles.contains(QStringLiteral("mail.htm")));
+  QFile body(firstDir.filePath(QStringLiteral("mail.htm")));
+  ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+  const QByteArray firstBody = body.readAll();
+  body.close();
+  const auto unchanged = [&] {
+    QFile again(firstDir.filePath(QStringLiteral("mail.htm")));
+    return again.open(QIODevice::ReadOnly) && again.readAll() == firstBody &&
+           firstDir.entryList(QDir::Files) == firstFiles;
+  };
+
+  const std::string other =
+      Seal("", {{"reader@example.com", "inkvault"}}, QStringLiteral("other.qlxivl"),
+           "Subject: other\r\nContent-Type: text/html\r\n\r\n<p>the other message</p>\r\n");
+  auto second = std::make_unique<RecordingWindow>();
+  second->show();
+  EXPECT_NE(second->WorkDir(), first->WorkDir());
+  OpenViaAction(*second, other, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  ASSERT_TRUE(second->MessageOpen());
+  EXPECT_TRUE(unchanged());
+  second->actCloseMessageExecute();
+  EXPECT_TRUE(unchanged());
+  const QString secondDir = QString::fromStdString(second->WorkDir());
+  second->actExitExecute();
+  second.reset();
+  EXPECT_FALSE(QFileInfo::exists(secondDir));
+  EXPECT_TRUE(unchanged());
+  const QString firstPath = firstDir.path();
+  first.reset();
+  EXPECT_FALSE(QFileInfo::exists(firstPath));
+}
+
+// A message whose last part never closes is shown, with a notice above the view.
+TEST_F(MainWindowTest, AMessageThatEndsEarlyIsShownWithANotice) {
+  const std::string head =
+      "Subject: parts\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+      "Content-Type: text/html\r\n\r\n<p>first part</p>\r\n--b\r\n"
+      "Content-Type: text/plain; name=a.txt\r\nContent-Disposition: attachment; "
+      "filename=a.txt\r\n\r\nsecond";
+  const std::string cut =
+      Seal("", {{"reader@example.com", "inkvault"}}, QStringLiteral("cut.qlxivl"), head + "\r\n");
+  const std::string whole = Seal("", {{"reader@example.com", "inkvault"}},
+                                 QStringLiteral("whole.qlxivl"), head + "\r\n--b--\r\n");
+  auto window = MakeWindow();
+  auto* notices = window->Notices();
+  EXPECT_FALSE(notices->isVisible());
+  OpenViaAction(*window, cut, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  ASSERT_TRUE(window->MessageOpen());
+  EXPECT_EQ(window->AttachmentView()->count(), 1);
+  EXPECT_EQ(notices->Notices(),
+            QStringList{QStringLiteral("The message appears to be incomplete.")});
+  EXPECT_TRUE(notices->isVisible());
+
+  OpenViaAction(*window, whole, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  EXPECT_TRUE(notices->Notices().isEmpty());
+  EXPECT_FALSE(notices->isVisible());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "outlook/layer/session.h"
 #include "outlook/mapi/flags.h"
 #include "outlook/picker/folder_dialog.h"
+#include "platform/directory.h"
+#include "platform/file_io.h"
 #include "reader/core/attachments.h"
 #include "reader/core/cid_links.h"
 #include "reader/core/conversions.h"
@@ -108,7 +110,7 @@ TMailViewerForm::~TMailViewerForm() {
 
 void TMailViewerForm::FormCreate() {
   if (m_workDir.empty()) {
-    m_workDir = WorkDirPath();
+    m_workDir = CreateWorkDir();
   }
   m_controller = std::make_unique<MessageController>(m_workDir);
   m_mapiSession = std::make_unique<outlook::TViDuroSession>(MapiRegistryPaths());
@@ -344,10 +346,17 @@ void TMailViewerForm::FormShow() {
 }
 
 void TMailViewerForm::FormActivate() {
-  if (m_arguments.size() == 1) {
-    const QString path = m_arguments.front();
-    Run([this, path] { OpenMessageFile(WideToSystem(ToU16(path))); });
+  if (m_arguments.isEmpty()) {
+    return;
   }
+  // Only the first file is opened; the program says so when it is given more.
+  const QString path = m_arguments.front();
+  Run([this, path] {
+    const std::string file = WideToSystem(ToU16(path));
+    // A file named on the command line that cannot be read is an error, not an empty window.
+    platform::RequireReadableFile(file);
+    OpenMessageFile(file);
+  });
 }
 
 void TMailViewerForm::closeEvent(QCloseEvent* event) {
@@ -416,6 +425,9 @@ void TMailViewerForm::ShowRenderedMessage() {
                       ToQString(view.to), ToQString(view.cc));
   m_header->SetCcVisible(view.ccVisible);
   m_topPanel->setFixedHeight(view.topPanelHeight);
+  m_notices->SetNotice(QStringLiteral("incomplete"), m_controller->Message().RootPart().EndsEarly()
+                                                         ? LoadText(kMessageIncomplete)
+                                                         : QString());
 
   m_attachmentView->setVisible(view.attachmentsVisible);
   for (const AttachmentItem& entry : view.attachments) {
@@ -580,8 +592,13 @@ void TMailViewerForm::ForwardMessage() {
 }
 
 void TMailViewerForm::actCloseMessageExecute() {
-  // The message stays loaded; only the page changes.
-  Run([this] { ShowLogoPage(); });
+  // The message stays loaded, but nothing decrypted stays on disk or in the view: attachments
+  // are written again from memory when opened.
+  Run([this] {
+    ShowLogoPage();
+    m_browser->Navigate(QUrl(QStringLiteral("about:blank")));
+    platform::EmptyDirectory(m_workDir);
+  });
 }
 
 void TMailViewerForm::actExitExecute() {

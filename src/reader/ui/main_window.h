@@ -40,9 +40,10 @@ class TMailViewerForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  /// `arguments`: the command line without the program; exactly one is opened once, after
-  /// the window has first appeared. `workDir`: the working directory (WorkDirPath() when
-  /// empty).
+  /// `arguments`: the files of the command line; the first is opened once, after the window
+  /// has first appeared, and one that cannot be read is reported. `workDir`: the working directory;
+  /// when empty the window makes one of its own (CreateWorkDir()). Either is removed with the
+  /// window.
   explicit TMailViewerForm(QStringList arguments = {}, std::string workDir = {},
                            QWidget* parent = nullptr);
   ~TMailViewerForm() override;

@@ -12,7 +12,8 @@ QString LoadText(const i18n::ResourceString& resource) {
 }
 
 std::vector<i18n::ResourceString> CodeTexts() {
-  std::vector<i18n::ResourceString> texts{kNavigationDisabled};
+  std::vector<i18n::ResourceString> texts{kNavigationDisabled, kMessageIncomplete, kUsageText,
+                                          kOnlyFirstFileOpened, kUnknownOption};
   for (const i18n::ResourceString& format : FileErrorFormats()) {
     texts.push_back(format);
   }

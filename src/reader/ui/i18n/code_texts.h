@@ -14,6 +14,19 @@ namespace qlx::reader::ui {
 inline constexpr i18n::ResourceString kNavigationDisabled{
     "For security reasons the navigation has been disabled."};
 
+/// Above the view when the message's last part never closed: it was cut off.
+inline constexpr i18n::ResourceString kMessageIncomplete{"The message appears to be incomplete."};
+
+/// The command line's help (after the usage line), its note on ignored files (followed by
+/// their names) and on an unknown option (followed by it).
+inline constexpr i18n::ResourceString kUsageText{
+    "Opens a sealed e-mail message (.qlxivl) in the reader.\n\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit"};
+inline constexpr i18n::ResourceString kOnlyFirstFileOpened{
+    "Only the first file is opened; ignored:"};
+inline constexpr i18n::ResourceString kUnknownOption{"Unknown option:"};
+
 /// The text in the user's language, with the LF line ends Qt uses.
 QString LoadText(const i18n::ResourceString& resource);
 
