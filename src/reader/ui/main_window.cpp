@@ -338,7 +338,10 @@ void TMailViewerForm::showEvent(QShowEvent* event) {
 
 void TMailViewerForm::FormShow() {
   try {
-    RegisterFileAssociation(QStringLiteral("qlxivl"), QCoreApplication::applicationFilePath());
+    if (const QString program = QCoreApplication::applicationFilePath();
+        !RunsFromBuildTree(program)) {
+      RegisterFileAssociation(QStringLiteral("qlxivl"), program);
+    }
   } catch (...) {
     // The association is a convenience; the reader works without it.
   }

@@ -11,6 +11,7 @@
 
 #include "reader/ui/action_icons.h"
 #include "reader/ui/application_title.h"
+#include "reader/ui/shell/default_application.h"
 
 namespace qlx::reader::ui {
 namespace {
@@ -86,15 +87,17 @@ QByteArray IconPng(int size) {
   return png;
 }
 
-// Sets `key`=`value` in `group` of an ini-like list, keeping every other line as it is.
-QByteArray WithDefaultApplication(const QByteArray& current, const QString& group,
-                                  const QString& key, const QString& value) {
+// Sets `key` in `group` of an ini-like list to what `value` makes of its current value (empty
+// when absent), keeping every other line as it is.
+template <typename MakeValue>
+QByteArray WithListEntry(const QByteArray& current, const QString& group, const QString& key,
+                         MakeValue value) {
   QStringList lines = QString::fromUtf8(current).split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.back().isEmpty()) {
     lines.removeLast();
   }
   const QString header = QLatin1Char('[') + group + QLatin1Char(']');
-  const QString entry = key + QLatin1Char('=') + value;
+  const QString entry = key + QLatin1Char('=') + value(QString());
   qsizetype groupStart = -1;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].trimmed();
@@ -107,7 +110,7 @@ QByteArray WithDefaultApplication(const QByteArray& current, const QString& grou
         groupStart = i;
       }
     } else if (groupStart >= 0 && line.section(QLatin1Char('='), 0, 0).trimmed() == key) {
-      lines[i] = entry;
+      lines[i] = key + QLatin1Char('=') + value(line.section(QLatin1Char('='), 1).trimmed());
       return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     }
   }
@@ -119,6 +122,19 @@ QByteArray WithDefaultApplication(const QByteArray& current, const QString& grou
   }
   lines.append(entry);
   return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+// Whether a data folder other than the user's holds both the type's package and the entry:
+// the system's installation, whose files the user's copies would only shadow.
+bool SystemProvides(const QString& dataHome, const QString& package, const QString& entry) {
+  for (const QString& data :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    if (data != dataHome && QFileInfo(data + package).isFile() &&
+        QFileInfo(data + entry).isFile()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Runs a database tool when it is installed; its failure changes nothing for the reader.
@@ -170,6 +186,17 @@ QString DesktopExecLine(const QString& program) {
   return escaped + QLatin1String(" %f");
 }
 
+bool RunsFromBuildTree(const QString& program) {
+  for (QDir dir = QFileInfo(program).absoluteDir();;) {
+    if (QFileInfo(dir.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) {
+      return true;
+    }
+    if (!dir.cdUp()) {
+      return false;
+    }
+  }
+}
+
 QStringList RegisterFileAssociation(const QString& ext, const QString& program) {
   const QString dataHome = DataHome();
   const QString configHome = ConfigHome();
@@ -186,36 +213,49 @@ QStringList RegisterFileAssociation(const QString& ext, const QString& program) 
   };
 
   const QString mimeDir = dataHome + QStringLiteral("/mime");
-  const QString packagePath =
-      mimeDir + QStringLiteral("/packages/quorlex-inkvault-") + ext + QStringLiteral(".xml");
-  write(packagePath, MimePackage(ext, mediaType));
-  const bool mimeChanged = written.contains(packagePath);
-
+  const QString package =
+      QStringLiteral("/mime/packages/quorlex-inkvault-") + ext + QStringLiteral(".xml");
   const QString applicationsDir = dataHome + QStringLiteral("/applications");
-  write(applicationsDir + QLatin1Char('/') + desktopFile, DesktopEntry(program, mediaType));
-
-  for (int size : {48, 128}) {
-    const QString base = dataHome + QStringLiteral("/icons/hicolor/%1x%1/").arg(size);
-    const QByteArray png = IconPng(size);
-    write(base + QStringLiteral("apps/quorlex-inkvault-reader.png"), png);
-    write(base + QStringLiteral("mimetypes/") + IconName(mediaType) + QStringLiteral(".png"), png);
+  const QString entry = QStringLiteral("/applications/") + desktopFile;
+  bool mimeChanged = false;
+  if (!SystemProvides(dataHome, package, entry)) {
+    write(dataHome + package, MimePackage(ext, mediaType));
+    mimeChanged = !written.isEmpty();
+    write(dataHome + entry, DesktopEntry(program, mediaType));
+    for (int size : {48, 128}) {
+      const QString base = dataHome + QStringLiteral("/icons/hicolor/%1x%1/").arg(size);
+      const QByteArray png = IconPng(size);
+      write(base + QStringLiteral("apps/quorlex-inkvault-reader.png"), png);
+      write(base + QStringLiteral("mimetypes/") + IconName(mediaType) + QStringLiteral(".png"),
+            png);
+    }
   }
 
-  const QString listPath = configHome + QStringLiteral("/mimeapps.list");
-  QByteArray list;
-  if (QFile file(listPath); file.open(QIODevice::ReadOnly)) {
-    list = file.readAll();
+  // The user's choice stays: the reader becomes the default only where there is none, or
+  // where the default names an entry that is gone.
+  if (DefaultApplication(mediaType).isEmpty()) {
+    const QString listPath = configHome + QStringLiteral("/mimeapps.list");
+    QByteArray list;
+    if (QFile file(listPath); file.open(QIODevice::ReadOnly)) {
+      list = file.readAll();
+    }
+    list = WithListEntry(list, QStringLiteral("Added Associations"), mediaType,
+                         [&desktopFile](QString ids) {
+                           if (!ids.split(QLatin1Char(';')).contains(desktopFile)) {
+                             ids += desktopFile + QLatin1Char(';');
+                           }
+                           return ids;
+                         });
+    list = WithListEntry(list, QStringLiteral("Default Applications"), mediaType,
+                         [&desktopFile](const QString&) { return desktopFile; });
+    write(listPath, list);
   }
-  list = WithDefaultApplication(list, QStringLiteral("Added Associations"), mediaType,
-                                desktopFile + QLatin1Char(';'));
-  list =
-      WithDefaultApplication(list, QStringLiteral("Default Applications"), mediaType, desktopFile);
-  write(listPath, list);
 
-  if (mimeChanged || !QFileInfo::exists(mimeDir + QStringLiteral("/mime.cache"))) {
+  if (QFileInfo(mimeDir + QStringLiteral("/packages")).isDir() &&
+      (mimeChanged || !QFileInfo::exists(mimeDir + QStringLiteral("/mime.cache")))) {
     RunTool(QStringLiteral("update-mime-database"), {mimeDir});
   }
-  if (!written.isEmpty()) {
+  if (!written.isEmpty() && QFileInfo(applicationsDir).isDir()) {
     RunTool(QStringLiteral("update-desktop-database"), {applicationsDir});
   }
   return written;
