@@ -154,13 +154,27 @@ bool Translator::IgnoresProperty(const InheritsFrom& inherits,
   return m_ignored.IgnoresProperty(inherits, propertyName);
 }
 
+std::filesystem::path CatalogDirectoryFor(const std::filesystem::path& executable) {
+  // Beside the program first (the build tree); an installed program finds them where the
+  // file system hierarchy keeps a package's data: PREFIX/share/quorlex-inkvault/locale.
+  const std::filesystem::path beside = executable.parent_path() / "locale";
+  const std::filesystem::path installed =
+      executable.parent_path().parent_path() / "share" / "quorlex-inkvault" / "locale";
+  std::error_code error;
+  if (!std::filesystem::is_directory(beside, error) &&
+      std::filesystem::is_directory(installed, error)) {
+    return installed;
+  }
+  return beside;
+}
+
 std::filesystem::path DefaultCatalogDirectory() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     return "locale";
   }
-  return executable.parent_path() / "locale";
+  return CatalogDirectoryFor(executable);
 }
 
 Translator& CreateProcessTranslator() {

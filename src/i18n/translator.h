@@ -75,7 +75,10 @@ class Translator {
   IgnoreList m_ignored;
 };
 
-// The executable's directory followed by "locale".
+// The executable's directory followed by "locale"; when that is no directory but
+// ../share/quorlex-inkvault/locale beside the executable's directory is, that one.
+std::filesystem::path CatalogDirectoryFor(const std::filesystem::path& executable);
+// CatalogDirectoryFor the running program.
 std::filesystem::path DefaultCatalogDirectory();
 
 // Makes the translator of the process, once at start-up; a second call throws

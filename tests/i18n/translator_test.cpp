@@ -1,8 +1,10 @@
 #include "i18n/translator.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -251,6 +253,22 @@ TEST(ProcessTranslator, DefaultCatalogDirectoryIsBesideTheExecutable) {
   const std::filesystem::path dir = DefaultCatalogDirectory();
   EXPECT_EQ(dir.filename(), "locale");
   EXPECT_TRUE(std::filesystem::exists(dir.parent_path() / "i18n_translator_test"));
+}
+
+TEST(ProcessTranslator, CatalogDirectoryBesideTheProgramOrInstalled) {
+  std::string root = (std::filesystem::temp_directory_path() / "qlx-catalogs-XXXXXX").string();
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  const std::filesystem::path base = root;
+  const std::filesystem::path program = base / "bin" / "inkvault-reader";
+  const std::filesystem::path beside = base / "bin" / "locale";
+  const std::filesystem::path installed = base / "share" / "quorlex-inkvault" / "locale";
+  // Neither exists: beside the program, where a build tree keeps them.
+  EXPECT_EQ(CatalogDirectoryFor(program), beside);
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(CatalogDirectoryFor(program), installed);
+  std::filesystem::create_directories(beside);
+  EXPECT_EQ(CatalogDirectoryFor(program), beside);
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void ShowLocalizationProblem(const std::string& caption, const std::string& text
 void PrepareTranslator(i18n::Translator& translator);
 
 /// Makes the translator of the process and prepares it: catalogs in "locale" beside the
-/// executable, the language from LANG or the user's locale. Once, before any window.
+/// executable (or in the installed share/quorlex-inkvault/locale), the language from LANG or the user's locale. Once, before any window.
 i18n::Translator& StartTranslation();
 i18n::Translator& StartTranslation(std::filesystem::path catalogDirectory, std::string language);
 

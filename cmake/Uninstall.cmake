@@ -1,0 +1,38 @@
+# cmake -DMANIFEST=<install_manifest.txt> -P Uninstall.cmake: removes every file the last
+# installation wrote (the manifest names them without DESTDIR; the same DESTDIR must be set),
+# then the folders of this package that are left empty. Files missing already are reported and
+# skipped.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (install first)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(folders)
+foreach(file IN LISTS files)
+  set(file "$ENV{DESTDIR}${file}")
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+    if(EXISTS "${file}")
+      message(FATAL_ERROR "Cannot remove ${file}")
+    endif()
+  else()
+    message(STATUS "Already gone: ${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  if(folder MATCHES "quorlex-inkvault")
+    list(APPEND folders "${folder}")
+  endif()
+endforeach()
+# The package's own folders, deepest first; shared ones (bin, share/man, ...) stay.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  # rmdir removes a folder only when it is empty.
+  while(folder MATCHES "quorlex-inkvault" AND IS_DIRECTORY "${folder}")
+    execute_process(COMMAND rmdir "${folder}" RESULT_VARIABLE kept ERROR_QUIET)
+    if(kept)
+      break()
+    endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
