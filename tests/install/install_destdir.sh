@@ -35,6 +35,9 @@ bin=$root$prefix/bin
 [ "$("$bin/inkvault" recipients "$source/examples/welcome.qlxivl" | head -1)" = reader@example.com ] ||
   fail "inkvault recipients from the installation"
 
+QT_QPA_PLATFORM=offscreen "$bin/inkvault-reader" --version 2>/dev/null |
+  grep -q "^inkvault-reader [0-9]" || fail "inkvault-reader --version from the installation"
+
 # The reader reads the German catalog from share/quorlex-inkvault/locale. It must not touch
 # the real home: every per-user folder is in the scratch directory.
 home=$scratch/home
