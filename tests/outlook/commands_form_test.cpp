@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands_shown_message.h"
-#include "outlook/commands/form_manager.h"
+#include "outlook/layer/form_manager.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/mapi_library.h"
 #include "outlook/layer/prop_item.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "outlook/commands/outlook_settings.h"
+#include "outlook/layer/outlook_settings.h"
 #include "platform/registry_error.h"
 #include "reg_text.h"
 

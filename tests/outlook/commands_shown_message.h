@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "outlook/commands/form_manager.h"
-#include "outlook/commands/message_site.h"
+#include "outlook/layer/form_manager.h"
+#include "outlook/layer/message_site.h"
 #include "outlook/layer/session.h"
 #include "provider_message.h"
 

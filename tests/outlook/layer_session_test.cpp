@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "outlook/commands/form_manager.h"
+#include "outlook/layer/form_manager.h"
 #include "outlook/layer/attachment.h"
 #include "outlook/layer/folder.h"
 #include "outlook/layer/message.h"

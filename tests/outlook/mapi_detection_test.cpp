@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outlook/commands/outlook_settings.h"
+#include "outlook/layer/outlook_settings.h"
 #include "outlook/detect/mapi_info.h"
 #include "outlook/detect/mapi_support.h"
 #include "platform/registry.h"

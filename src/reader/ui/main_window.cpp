@@ -17,21 +17,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "mime/email_addr.h"
-#include "outlook/commands/form_manager.h"
-#include "outlook/layer/folder.h"
-#include "outlook/layer/message.h"
-#include "outlook/layer/msg_store.h"
-#include "outlook/layer/prop_item.h"
+#include "outlook/commands/forward_message.h"
+#include "outlook/commands/save_in_folder.h"
 #include "outlook/layer/session.h"
-#include "outlook/mapi/flags.h"
 #include "outlook/picker/folder_dialog.h"
 #include "platform/directory.h"
 #include "platform/file_io.h"
 #include "reader/core/attachments.h"
 #include "reader/core/cid_links.h"
 #include "reader/core/conversions.h"
-#include "reader/core/mapi_fill.h"
 #include "reader/core/workspace.h"
 #include "reader/ui/action_icons.h"
 #include "reader/ui/application_title.h"
@@ -525,73 +519,23 @@ void TMailViewerForm::actSaveInOutlookFolderExecute() {
   Run([this] { SaveInOutlookFolder(); });
 }
 
-void TMailViewerForm::StartMapiCommand() {
-  // Every Outlook command works on a fresh session with the open message's body width.
-  if (m_mapiSession->Active()) {
-    m_mapiSession->Logoff();
-  }
-  m_mapiSession->LogonInfo().SetUseUniCode(m_controller->Document().UnicodeBody);
-  m_mapiSession->LogonInfo().SetUseExtendedMapi(true);
-  m_mapiSession->Logon();
-}
-
-void TMailViewerForm::FillMapiMessage(outlook::IViDuroMessage& message, bool preferPlainText) {
-  const ViewerDocument& document = m_controller->Document();
-  std::vector<MapiAttachmentItem> items;
-  for (int row = 0; row < m_attachmentView->count(); ++row) {
-    const QListWidgetItem* item = m_attachmentView->item(row);
-    const auto index = item->data(Qt::UserRole).toULongLong();
-    items.push_back({ToU16(item->text()), index < document.Attachments.size()
-                                              ? document.Attachments[index].Part
-                                              : nullptr});
-  }
-  reader::FillMapiMessage(&message, &m_controller->Message(), document, items, preferPlainText);
+outlook::ShownMessage TMailViewerForm::ShownMessage() const {
+  return {m_controller->Message().Header(), m_controller->Document()};
 }
 
 void TMailViewerForm::SaveInOutlookFolder() {
-  namespace mapi = outlook::mapi;
-  StartMapiCommand();
-  const std::shared_ptr<outlook::TViDuroMsgStore> store =
-      m_mapiSession->GetDefaultMsgStore(outlook::acReadWrite);
+  const outlook::ShownMessage shown = ShownMessage();
+  outlook::SaveInOutlookFolder command(*m_mapiSession, shown);
   m_folderDialog->AllowSelectMsgStore = true;
-  const mapi::PropData storeId = store->PropByName(mapi::PR_ENTRYID)->GetValue();
-  const auto* storeIdBytes = std::get_if<mapi::Binary>(&storeId);
-  m_folderDialog->MsgStoreID = storeIdBytes != nullptr ? *storeIdBytes : mapi::Binary{};
+  m_folderDialog->MsgStoreID = command.DefaultStoreId();
   if (!m_folderDialog->Execute()) {
     return;
   }
-  const std::shared_ptr<outlook::TViDuroFolder> folder =
-      store->OpenFolder(m_folderDialog->FolderID, outlook::acReadWrite);
-  const std::shared_ptr<outlook::IViDuroMessage> message = folder->CreateMessage("IPM.Note");
-  FillMapiMessage(*message, false);
-
-  // A received message: its sender, unread, and its recipients.
-  const mime::TMessageHeader& header = m_controller->Message().Header();
-  const std::u16string senderName = Utf8ToWide(mime::GetEmailDesc(header.From()));
-  const std::u16string senderAddress = Utf8ToWide(mime::GetEmailAddr(header.From()));
-  message->PropByName(mapi::PR_SENDER_NAME)->SetAsString(senderName);
-  message->PropByName(mapi::PR_SENDER_EMAIL_ADDRESS)->SetAsString(senderAddress);
-  message->PropByName(mapi::PR_SENT_REPRESENTING_NAME)->SetAsString(senderName);
-  message->PropByName(mapi::PR_SENT_REPRESENTING_EMAIL_ADDRESS)->SetAsString(senderAddress);
-  message->PropByName(mapi::PR_MESSAGE_FLAGS)->SetAsInteger(0);
-  for (const std::string& entry : header.To()) {
-    message->AddRecipients(Utf8ToWide(entry), mapi::MAPI_TO, false);
-  }
-  for (const std::string& entry : header.Cc()) {
-    message->AddRecipients(Utf8ToWide(entry), mapi::MAPI_CC, false);
-  }
-  message->SaveChanges(mapi::KEEP_OPEN_READONLY);
+  command.Save(m_folderDialog->FolderID);
 }
 
 void TMailViewerForm::ForwardMessage() {
-  StartMapiCommand();
-  const std::shared_ptr<outlook::IViDuroMessage> message =
-      m_mapiSession->CreateMessage(std::u16string(), outlook::ftOutbox, "IPM.Note");
-  FillMapiMessage(*message, false);
-  const std::shared_ptr<outlook::TViDuroFormMgr> formMgr = m_mapiSession->GetFormMgr();
-  const outlook::TFormRect rect = formMgr->GetFormRect("IPM.Note", 100, 100, 400, 400);
-  // The client's window lives on its own; what it reports back goes to the message site.
-  formMgr->ShowForm(message, rect, 0, 0);
+  outlook::ForwardMessage(*m_mapiSession, ShownMessage());
 }
 
 void TMailViewerForm::actCloseMessageExecute() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "outlook/commands/shown_message.h"
 #include "reader/core/message_controller.h"
 #include "reader/ui/action_rules.h"
 
@@ -25,7 +26,6 @@ class QStackedWidget;
 class QToolBar;
 
 namespace qlx::outlook {
-class IViDuroMessage;
 class TViDuroFolderDialog;
 class TViDuroSession;
 }  // namespace qlx::outlook
@@ -66,8 +66,8 @@ class TMailViewerForm : public QMainWindow {
   /// The Outlook session of the two Outlook commands and the folder picker bound to it.
   outlook::TViDuroSession& MapiSession() const { return *m_mapiSession; }
   outlook::TViDuroFolderDialog& ViDuroFolderDialog() const { return *m_folderDialog; }
-  /// Copies the open message into `message`, with the attachment list's items in list order.
-  void FillMapiMessage(outlook::IViDuroMessage& message, bool preferPlainText);
+  /// The open message as the Outlook commands take it.
+  outlook::ShownMessage ShownMessage() const;
 
   // The commands, each showing its failure in the top-level error display.
   void actOpenMessageExecute();
@@ -121,7 +121,6 @@ class TMailViewerForm : public QMainWindow {
   std::string WriteSelectedAttachment();
   template <typename Command>
   void Run(Command&& command);
-  void StartMapiCommand();
   void SaveInOutlookFolder();
   void ForwardMessage();
 

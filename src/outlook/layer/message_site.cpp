@@ -1,4 +1,4 @@
-#include "outlook/commands/message_site.h"
+#include "outlook/layer/message_site.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "outlook/commands/form_manager.h"
+#include "outlook/layer/form_manager.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/folder.h"
 #include "outlook/layer/message.h"

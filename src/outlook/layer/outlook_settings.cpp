@@ -1,4 +1,4 @@
-#include "outlook/commands/outlook_settings.h"
+#include "outlook/layer/outlook_settings.h"
 
 #include <limits>
 

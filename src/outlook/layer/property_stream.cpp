@@ -1,4 +1,4 @@
-#include "outlook/commands/property_stream.h"
+#include "outlook/layer/property_stream.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "outlook/commands/form_manager.h"
+#include "outlook/layer/form_manager.h"
 
 #include <utility>
 
-#include "outlook/commands/message_site.h"
-#include "outlook/commands/outlook_settings.h"
+#include "outlook/layer/message_site.h"
+#include "outlook/layer/outlook_settings.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/folder.h"
 #include "outlook/layer/message.h"

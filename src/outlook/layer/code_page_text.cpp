@@ -1,4 +1,4 @@
-#include "outlook/commands/code_page_text.h"
+#include "outlook/layer/code_page_text.h"
 
 #include "mime/charsets.h"
 #include "mime/wide_text.h"

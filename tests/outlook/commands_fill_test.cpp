@@ -1,8 +1,6 @@
 // FillMapiMessage into a new note of the recording provider: what a fill writes for the
 // displayed message, with real files in a scratch working directory.
 
-#include "reader/core/mapi_fill.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -13,21 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "../outlook/provider_message.h"
+#include "../reader_core/test_support.h"
+#include "outlook/commands/fill_message.h"
 #include "outlook/mapi/flags.h"
 #include "platform/codepage.h"
+#include "provider_message.h"
 #include "reader/core/render.h"
-#include "test_support.h"
 
-namespace qlx::reader {
+namespace qlx::outlook {
 namespace {
 
 namespace fs = std::filesystem;
-namespace mapi = outlook::mapi;
-using outlook::testing::FindValue;
-using outlook::testing::ProviderMessage;
-using outlook::testing::StoreSetup;
-namespace typical = outlook::testing::typical;
+using reader::MessageView;
+using reader::RenderMessage;
+using reader::ViewerDocument;
+using testing::FindValue;
+using testing::ProviderMessage;
+using testing::StoreSetup;
+namespace typical = testing::typical;
+namespace files = reader::testing;
 
 // 100-nanosecond ticks between 1 January 1601 and 1 January 1970.
 constexpr std::uint64_t kFileTimeOfUnixEpoch = 116'444'736'000'000'000;
@@ -90,7 +92,7 @@ constexpr const char* kTextMessage =
     "c2Vjb25k\r\n"
     "--b--\r\n";
 
-class MapiFillTest : public testing::ScratchDirTest {
+class MapiFillTest : public files::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
@@ -118,17 +120,8 @@ class MapiFillTest : public testing::ScratchDirTest {
     m_message.SourceLines() = mime::LineList::FromText(text);
     RenderMessage(m_message, m_document, m_view);
   }
-  // The attachment list as the window builds it.
-  std::vector<MapiAttachmentItem> Items() const {
-    std::vector<MapiAttachmentItem> items;
-    for (const AttachmentItem& item : m_view.attachments) {
-      items.push_back({item.caption, m_document.Attachments[item.index].Part});
-    }
-    return items;
-  }
-  void Fill(ProviderMessage& target, const std::vector<MapiAttachmentItem>& items,
-            bool preferPlainText = false) {
-    FillMapiMessage(&target.message(), &m_message, m_document, items, preferPlainText);
+  void Fill(ProviderMessage& target, bool preferPlainText = false) {
+    FillMapiMessage(target.message(), {m_message.Header(), m_document}, preferPlainText);
   }
 
   static std::string Text(const mapi::PropRow& props, mapi::PropTag tag) {
@@ -162,7 +155,7 @@ TEST_F(MapiFillTest, HtmlMessageGivesSubjectDatesHtmlBodyAndAttachments) {
   Load(kHtmlMessage);
   ProviderMessage target(StoreSetup(typical::kSupportMask, true));
   const auto before = std::chrono::system_clock::now();
-  Fill(target, Items());
+  Fill(target);
   const auto after = std::chrono::system_clock::now();
 
   const mapi::PropRow& props = target.record().props;
@@ -198,16 +191,16 @@ TEST_F(MapiFillTest, HtmlMessageGivesSubjectDatesHtmlBodyAndAttachments) {
   EXPECT_EQ(Text(archive, mapi::PR_ATTACH_LONG_PATHNAME), archivePath);
   EXPECT_EQ(Number(archive, mapi::PR_ATTACH_METHOD), 1);
   EXPECT_EQ(Bytes(archive, mapi::PR_ATTACH_DATA_BIN), std::string("\0\1\2\3", 4));
-  EXPECT_EQ(testing::ReadFile(archivePath), std::string("\0\1\2\3", 4));
+  EXPECT_EQ(files::ReadFile(archivePath), std::string("\0\1\2\3", 4));
 }
 
 TEST_F(MapiFillTest, AnAttachmentNamedLikeTheBodyFileLeavesTheBodyFileAlone) {
   Load(kHtmlMessage);
-  const std::string bodyFile = testing::ReadFile(m_document.WorkDir + "/mail.htm");
+  const std::string bodyFile = files::ReadFile(m_document.WorkDir + "/mail.htm");
   ProviderMessage target;
-  Fill(target, Items());
+  Fill(target);
 
-  EXPECT_EQ(testing::ReadFile(m_document.WorkDir + "/mail.htm"), bodyFile);
+  EXPECT_EQ(files::ReadFile(m_document.WorkDir + "/mail.htm"), bodyFile);
   const mapi::PropRow& page = target.record().attachments.at(1).props;
   EXPECT_EQ(Text(page, mapi::PR_ATTACH_LONG_FILENAME), "mail-2.htm");
   EXPECT_EQ(Bytes(page, mapi::PR_ATTACH_DATA_BIN), "<p>attached page</p>");
@@ -216,7 +209,7 @@ TEST_F(MapiFillTest, AnAttachmentNamedLikeTheBodyFileLeavesTheBodyFileAlone) {
 TEST_F(MapiFillTest, PreferPlainTextTakesTheTextBody) {
   Load(kHtmlMessage);
   ProviderMessage target(StoreSetup(mapi::STORE_RTF_OK));
-  Fill(target, {}, true);
+  Fill(target, true);
   EXPECT_EQ(Number(target.record().props, mapi::PR_MSG_EDITOR_FORMAT), 1);
   EXPECT_EQ(Text(target.record().props, mapi::PR_BODY), "Plain greetings\r\n");
   EXPECT_EQ(FindValue(target.record().props, mapi::PR_HTML), nullptr);
@@ -231,7 +224,7 @@ TEST_F(MapiFillTest, TextMessageWithoutDateGetsNowAndAPlainBody) {
     ::tzset();
     ProviderMessage target(StoreSetup(mapi::STORE_RTF_OK));
     const auto before = std::chrono::system_clock::now();
-    Fill(target, {});
+    Fill(target);
     const auto after = std::chrono::system_clock::now();
 
     const mapi::PropRow& props = target.record().props;
@@ -247,18 +240,18 @@ TEST_F(MapiFillTest, TextMessageWithoutDateGetsNowAndAPlainBody) {
   }
 }
 
-TEST_F(MapiFillTest, ItemsShareAFileOfOneNameAndAnItemWithoutPartIsSkipped) {
+TEST_F(MapiFillTest, AttachmentsShareAFileOfOneNameAndOneWithoutPartIsSkipped) {
   Load(kTextMessage);
-  std::vector<MapiAttachmentItem> items = Items();
-  ASSERT_EQ(items.size(), 2u);
-  items.insert(items.begin() + 1, MapiAttachmentItem{u"nothing.txt", nullptr});
+  ASSERT_EQ(m_document.Attachments.size(), 2u);
+  m_document.Attachments.insert(m_document.Attachments.begin() + 1,
+                                reader::AttachmentEntry{"nothing.txt", nullptr, "nothing.txt"});
   ProviderMessage target;
-  Fill(target, items);
+  Fill(target);
 
   ASSERT_EQ(target.record().attachments.size(), 2u);
   EXPECT_EQ(Bytes(target.record().attachments[0].props, mapi::PR_ATTACH_DATA_BIN), "first");
   EXPECT_EQ(Bytes(target.record().attachments[1].props, mapi::PR_ATTACH_DATA_BIN), "second");
-  EXPECT_EQ(testing::ReadFile(m_document.WorkDir + "/data.bin"), "second");
+  EXPECT_EQ(files::ReadFile(m_document.WorkDir + "/data.bin"), "second");
   EXPECT_FALSE(fs::exists(m_document.WorkDir + "/nothing.txt"));
 }
 
@@ -266,7 +259,7 @@ TEST_F(MapiFillTest, RemovesTheMessagesAttachmentsFirst) {
   Load(kTextMessage);
   ProviderMessage target;
   target.record().attachments = {{0, {}, {}, false}, {1, {}, {}, false}};
-  Fill(target, {});
+  Fill(target);
 
   EXPECT_EQ(target.recorder().CallsOf("IMessage::DeleteAttach"),
             (std::vector<std::string>{"IMessage::DeleteAttach(0,0,0x00000000)",
@@ -275,27 +268,18 @@ TEST_F(MapiFillTest, RemovesTheMessagesAttachmentsFirst) {
   EXPECT_TRUE(target.record().attachments[1].deleted);
 }
 
-TEST_F(MapiFillTest, RefusesACaptionThatIsNotOneFileName) {
+TEST_F(MapiFillTest, RefusesAFileNameThatIsNotOnePlainName) {
   Load(kTextMessage);
-  std::vector<MapiAttachmentItem> items = Items();
-  for (const std::u16string caption : {u"../data.bin", u"sub/data.bin", u"..", u""}) {
-    items[0].caption = caption;
+  m_document.Attachments.resize(1);
+  for (const char* name : {"../data.bin", "sub/data.bin", "..", ""}) {
+    m_document.Attachments[0].FileName = name;
     ProviderMessage target;
-    EXPECT_THROW(Fill(target, {items[0]}), std::invalid_argument);
+    EXPECT_THROW(Fill(target), std::invalid_argument) << name;
     EXPECT_EQ(target.recorder().CallsOf("IMessage::CreateAttach"), std::vector<std::string>{});
   }
   EXPECT_FALSE(fs::exists(m_dir / "data.bin"));
   EXPECT_FALSE(fs::exists(m_document.WorkDir + "/data.bin"));
 }
 
-TEST_F(MapiFillTest, NoMessageOrNoMimeMessageDoesNothing) {
-  Load(kTextMessage);
-  ProviderMessage target;
-  FillMapiMessage(nullptr, &m_message, m_document, Items(), false);
-  FillMapiMessage(&target.message(), nullptr, m_document, Items(), false);
-  EXPECT_EQ(target.Writes(), std::vector<std::string>{});
-  EXPECT_FALSE(fs::exists(m_document.WorkDir + "/data.bin"));
-}
-
 }  // namespace
-}  // namespace qlx::reader
+}  // namespace qlx::outlook

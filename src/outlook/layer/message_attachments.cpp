@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "outlook/commands/code_page_text.h"
-#include "outlook/commands/property_stream.h"
+#include "outlook/layer/code_page_text.h"
+#include "outlook/layer/property_stream.h"
 #include "outlook/layer/attachment.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/prop_item.h"

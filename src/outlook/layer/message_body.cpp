@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "mime/html_text.h"
-#include "outlook/commands/code_page_text.h"
-#include "outlook/commands/outlook_settings.h"
-#include "outlook/commands/property_stream.h"
+#include "outlook/layer/code_page_text.h"
+#include "outlook/layer/outlook_settings.h"
+#include "outlook/layer/property_stream.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/mapi_library.h"
 #include "outlook/layer/message.h"
