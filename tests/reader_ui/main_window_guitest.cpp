@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -448,6 +450,67 @@ TEST_F(MainWindowTest, AMessageThatEndsEarlyIsShownWithANotice) {
   OpenViaAction(*window, whole, QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
   EXPECT_TRUE(notices->Notices().isEmpty());
   EXPECT_FALSE(notices->isVisible());
+}
+
+// The desktop's opener is real here; only the chooser is recorded.
+class DesktopWindow : public TMailViewerForm {
+ public:
+  using TMailViewerForm::TMailViewerForm;
+  QStringList chooserFor;
+
+ protected:
+  void LaunchApplicationChooser(const QString& path) override { chooserFor.append(path); }
+};
+
+// An attachment no application takes: the desktop's reason in a message box that offers
+// Open with. A stand-in xdg-open on the PATH answers as the real one does.
+TEST_F(MainWindowTest, AnAttachmentNoApplicationOpensIsReportedWithOpenWith) {
+  const QString bin = m_dir.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const auto writeOpener = [&](const QByteArray& body) {
+    QFile script(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\n" + body);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+
+  const std::string sealed = SealWelcome();
+  DesktopWindow window({}, m_workDir);
+  window.show();
+  AnswerPassphrase(QStringLiteral("reader@example.com"), QStringLiteral("inkvault"));
+  window.OpenMessageFile(sealed);
+  ASSERT_TRUE(window.MessageOpen());
+  window.AttachmentView()->setCurrentRow(0);
+  const QString name = window.AttachmentView()->item(0)->text();
+
+  writeOpener("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  QString shown;
+  WhenModalAppears([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == QStringLiteral("Open with...")) {
+        button->click();
+      }
+    }
+  });
+  window.actOpenAttachmentExecute();
+  EXPECT_TRUE(WaitUntil([&] { return !window.chooserFor.isEmpty(); }));
+  EXPECT_TRUE(shown.contains(QStringLiteral("No application could open \"%1\"").arg(name)));
+  EXPECT_TRUE(shown.contains(QStringLiteral("(xdg-open: 3)")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("xdg-open: no method available for opening")));
+  ASSERT_EQ(window.chooserFor.size(), 1);
+  EXPECT_TRUE(window.chooserFor.front().endsWith(name));
+
+  // An opener that succeeds says nothing.
+  writeOpener("exit 0\n");
+  window.actOpenAttachmentExecute();
+  EXPECT_FALSE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 1000));
+  qputenv("PATH", path);
 }
 
 }  // namespace

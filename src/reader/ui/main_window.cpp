@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -38,6 +41,7 @@
 #include "reader/ui/mapi_status.h"
 #include "reader/ui/preferred_font.h"
 #include "reader/ui/qt_text.h"
+#include "reader/ui/shell/desktop_open.h"
 #include "reader/ui/shell/file_association.h"
 #include "reader/ui/shell/open_with.h"
 #include "reader/ui/text_message_form.h"
@@ -629,7 +633,23 @@ QString TMailViewerForm::AskSaveFileName(const QString& preset) {
 }
 
 void TMailViewerForm::LaunchDefaultApplication(const QString& path) {
-  OpenWithDefaultApplication(path);
+  OpenWithDefaultApplication(path, this,
+                             [this, path](const QString& reason) { OfferOpenWith(path, reason); });
+}
+
+void TMailViewerForm::OfferOpenWith(const QString& path, const QString& reason) {
+  QString text = LoadText(kNoApplication);
+  text.replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text + QStringLiteral("\n\n") + reason,
+                  QMessageBox::Close, this);
+  box.setObjectName(QStringLiteral("NoApplicationMessageBox"));
+  QPushButton* openWith =
+      box.addButton(Action("actOpenAttachmentWith")->text(), QMessageBox::AcceptRole);
+  box.setDefaultButton(openWith);
+  box.exec();
+  if (box.clickedButton() == openWith) {
+    Run([this, path] { LaunchApplicationChooser(path); });
+  }
 }
 
 void TMailViewerForm::LaunchApplicationChooser(const QString& path) {

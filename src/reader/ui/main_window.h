@@ -117,6 +117,8 @@ class TMailViewerForm : public QMainWindow {
   void ShowRenderedMessage();
   void WebBrowserNavigateComplete2(const QUrl& url, bool ok);
   void WebBrowserNavigationRefused();
+  /// The desktop could not open an attachment: says why and offers Open with.
+  void OfferOpenWith(const QString& path, const QString& reason);
   int SelectedAttachment() const;
   std::string WriteSelectedAttachment();
   template <typename Command>

@@ -12,8 +12,10 @@ QString LoadText(const i18n::ResourceString& resource) {
 }
 
 std::vector<i18n::ResourceString> CodeTexts() {
-  std::vector<i18n::ResourceString> texts{kNavigationDisabled, kMessageIncomplete, kUsageText,
-                                          kOnlyFirstFileOpened, kUnknownOption};
+  std::vector<i18n::ResourceString> texts{kNavigationDisabled,  kMessageIncomplete, kUsageText,
+                                          kOnlyFirstFileOpened, kUnknownOption,     kNoApplication,
+                                          kLaunchSyntaxError,   kLaunchFileMissing, kLaunchNoTool,
+                                          kLaunchActionFailed};
   for (const i18n::ResourceString& format : FileErrorFormats()) {
     texts.push_back(format);
   }

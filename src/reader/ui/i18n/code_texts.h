@@ -27,6 +27,16 @@ inline constexpr i18n::ResourceString kOnlyFirstFileOpened{
     "Only the first file is opened; ignored:"};
 inline constexpr i18n::ResourceString kUnknownOption{"Unknown option:"};
 
+/// An attachment that the desktop could not open: the message ("%s" is the file name) and
+/// the meanings of xdg-open's exit statuses.
+inline constexpr i18n::ResourceString kNoApplication{
+    "No application could open \"%s\". You can choose one with Open with..."};
+inline constexpr i18n::ResourceString kLaunchSyntaxError{"The desktop refused the request."};
+inline constexpr i18n::ResourceString kLaunchFileMissing{"The file does not exist."};
+inline constexpr i18n::ResourceString kLaunchNoTool{
+    "No application is set up for this kind of file."};
+inline constexpr i18n::ResourceString kLaunchActionFailed{"The application could not open it."};
+
 /// The text in the user's language, with the LF line ends Qt uses.
 QString LoadText(const i18n::ResourceString& resource);
 

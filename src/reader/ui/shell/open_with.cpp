@@ -7,7 +7,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +23,6 @@ namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 
 }  // namespace
-
-void OpenWithDefaultApplication(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
 
 bool OpenWithPortalChooser(const QString& path, QWidget* parent) {
   QDBusConnection bus = QDBusConnection::sessionBus();

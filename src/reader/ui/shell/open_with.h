@@ -13,10 +13,6 @@ class QListWidget;
 
 namespace qlx::reader::ui {
 
-/// Opens the file with the application the desktop associates with its type. The result is
-/// not examined.
-void OpenWithDefaultApplication(const QString& path);
-
 /// Asks the desktop portal to let the user choose an application for the file; false when no
 /// portal answers.
 bool OpenWithPortalChooser(const QString& path, QWidget* parent);
