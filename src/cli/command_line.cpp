@@ -15,6 +15,9 @@ enum Option : unsigned {
   kDirectory = 1u << 4,
   kJson = 1u << 5,
   kForce = 1u << 6,
+  kFolder = 1u << 7,
+  // The command reads no message file.
+  kNoFile = 1u << 8,
 };
 
 struct CommandInfo {
@@ -41,6 +44,13 @@ constexpr CommandInfo kCommands[] = {
     {"extract", kAddress | kPassphrase | kEml | kDirectory | kForce,
      "extract (SEALED -a ADDR [PASS] | --eml FILE) -d DIR [--force]",
      "write every attachment into DIR under its safe file name"},
+    {"folders", kNoFile, "folders",
+     "every folder of the configured mail stores, one per line as STORE/FOLDER/SUBFOLDER "
+     "(default store first; \\/ and \\\\ stand for / and \\ inside a name)"},
+    {"save", kAddress | kPassphrase | kEml | kFolder,
+     "save (SEALED -a ADDR [PASS] | --eml FILE) --folder PATH",
+     "save the message into the mail folder PATH (as \"inkvault folders\" prints it), as "
+     "\"Save in Outlook folder\" does"},
 };
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -126,6 +136,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--json") {
       accept(kJson, arg);
       line.json = true;
+    } else if (arg == "--folder") {
+      accept(kFolder, arg);
+      line.folder = value(arg);
     } else if (arg == "--force") {
       accept(kForce, arg);
       line.force = true;
@@ -137,7 +150,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 
   const bool fromEml = line.eml.has_value();
-  if (fromEml) {
+  if ((info->options & kNoFile) != 0) {
+    if (!line.positional.empty())
+      throw UsageError(line.command + " takes no file");
+  } else if (fromEml) {
     if (!line.positional.empty())
       throw UsageError("give either SEALED or --eml FILE, not both");
     if (!line.address.empty() || line.passphraseFile || line.passphraseFd) {
@@ -156,6 +172,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("-o OUT is missing");
   if ((info->options & kDirectory) != 0 && !line.directory)
     throw UsageError("-d DIR is missing");
+  if ((info->options & kFolder) != 0 && !line.folder)
+    throw UsageError("--folder PATH is missing");
   return line;
 }
 

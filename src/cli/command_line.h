@@ -22,6 +22,7 @@ struct CommandLine {
   std::optional<std::string> output;
   std::optional<std::string> eml;
   std::optional<std::string> directory;
+  std::optional<std::string> folder;
   bool json = false;
   bool force = false;
   bool help = false;

@@ -11,5 +11,7 @@ int RunTree(const CommandLine& line);
 int RunShow(const CommandLine& line);
 int RunRender(const CommandLine& line);
 int RunExtract(const CommandLine& line);
+int RunFolders(const CommandLine& line);
+int RunSave(const CommandLine& line);
 
 }  // namespace qlx::cli

@@ -11,7 +11,11 @@
 
 namespace {
 
-void PrintError(const std::string& message) {
+void PrintError(std::string message) {
+  // The MAPI layer's texts break their lines the Windows way.
+  for (std::size_t at = message.find("\r\n"); at != std::string::npos;
+       at = message.find("\r\n", at))
+    message.erase(at, 1);
   std::fprintf(stderr, "inkvault: %s\n", message.c_str());
 }
 
@@ -24,6 +28,8 @@ int Run(const qlx::cli::CommandLine& line) {
       {"show", qlx::cli::RunShow},
       {"render", qlx::cli::RunRender},
       {"extract", qlx::cli::RunExtract},
+      {"folders", qlx::cli::RunFolders},
+      {"save", qlx::cli::RunSave},
   };
   for (const auto& [name, handler] : kHandlers) {
     if (line.command == name)
