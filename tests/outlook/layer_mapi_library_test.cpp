@@ -141,14 +141,47 @@ TEST(MapiLibrary, ModeAndInitializeFromOptionsAndRegistry) {
   }
 }
 
-TEST(MapiLibrary, LoadErrors) {
+TEST(MapiLibrary, LoadErrorsNameTheFileAndTheLoadersReason) {
   ScratchRegistry scratch;
+  const fs::path provider = scratch.Dir() / "libmapi32.so";
+  const std::string registered = (scratch.Dir() / "OUTLMAPI.DLL").string();
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string lines;  // what follows the first sentence
+  };
+  const Case cases[] = {
+      // The registered directory lacks the provider and the linker finds none either.
+      {"missing", [] {},
+       "DLLPathEx names " + registered +
+           ", but there is no libmapi32.so beside it, so the system's was tried.\r\n"
+           "libmapi32.so: "},
+      {"text file", [&] { std::ofstream(provider) << "not a library\n"; },
+       "DLLPathEx names " + registered + ".\r\n" + provider.string() + ": "},
+      // An executable is an ELF file too, but no library to load.
+      {"foreign",
+       [&] { fs::copy_file("/bin/true", provider, fs::copy_options::overwrite_existing); },
+       "DLLPathEx names " + registered + ".\r\n" + provider.string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    MapiLibrary library;
+    const std::string error =
+        ErrorOf([&] { library.Load(scratch.Outlook(scratch.Dir(), true), {}); });
+    EXPECT_EQ(error.substr(0, std::string(kLibraryNotLoadable).size() + 2 + c.lines.size()),
+              std::string(kLibraryNotLoadable) + "\r\n" + c.lines);
+    EXPECT_GT(error.size(), std::string(kLibraryNotLoadable).size() + 2 + c.lines.size())
+        << "the loader's reason follows: " << error;
+    EXPECT_FALSE(library.IsLoaded());
+  }
   {
-    // The registered directory lacks the provider and the linker finds none either.
+    // A shared library that is no MAPI provider loads, and its missing function names it.
+    fs::copy_file(fs::path(QLX_FOREIGN_LIBRARY), provider, fs::copy_options::overwrite_existing);
     MapiLibrary library;
     EXPECT_EQ(ErrorOf([&] { library.Load(scratch.Outlook(scratch.Dir(), true), {}); }),
-              kLibraryNotLoadable);
-    EXPECT_FALSE(library.IsLoaded());
+              "The loaded MAPI library does not support \"MAPIInitialize\"!\r\n" +
+                  provider.string() + " does not export it.");
   }
   {
     MapiLibrary library;
@@ -221,8 +254,9 @@ TEST(MapiLibrary, MissingEntryPointNamesTheFunction) {
       call();
       FAIL() << "no error for " << name;
     } catch (const EMAPI_CALL_FAILED& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "The loaded MAPI library does not support \"" + name + "\"!");
+      EXPECT_EQ(std::string(error.what()), "The loaded MAPI library does not support \"" + name +
+                                               "\"!\r\n" + kPartialProvider.string() +
+                                               " does not export it.");
       EXPECT_EQ(error.ErrorCode(), mapi::E_FAIL);
     }
   }

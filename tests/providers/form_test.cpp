@@ -248,12 +248,19 @@ TEST_F(FormTest, HtmlOnlyMessageSendsItsText) {
   EXPECT_EQ(arguments[4], "Hello there");
 }
 
-TEST_F(FormTest, AComposerThatCannotStartFailsTheVerb) {
+TEST_F(FormTest, AComposerThatFailsFailsTheVerbAndSaysWhy) {
   struct Case {
     const char* what;
     std::string script;  // empty: none on PATH
+    const char* reason;  // what GetLastError's text holds
   };
-  const Case cases[] = {{"missing", ""}, {"bad interpreter", "#!/nonexistent/shell\n"}};
+  const Case cases[] = {
+      {"missing", "", "xdg-email is not installed"},
+      {"bad interpreter", "#!/nonexistent/shell\n", "xdg-email could not be started: "},
+      {"refusing",
+       "#!/bin/sh\necho 'xdg-email: no method available for opening mailto:' >&2\nexit 3\n",
+       "xdg-email failed (exit status 3): xdg-email: no method available for opening mailto:"},
+  };
   for (const Case& test : cases) {
     std::filesystem::remove(m_dir / "bin/xdg-email");
     if (!test.script.empty()) {
@@ -265,6 +272,9 @@ TEST_F(FormTest, AComposerThatCannotStartFailsTheVerb) {
     auto sink = MakeCom<RecordingSink>();
     auto form = LoadForm(message.get(), site.get(), sink.get());
     EXPECT_EQ(form->DoVerb(0, nullptr, 0, nullptr), mapi::MAPI_E_CALL_FAILED) << test.what;
+    mapi::MapiError error;
+    ASSERT_EQ(form->GetLastError(mapi::MAPI_E_CALL_FAILED, 0, error), mapi::S_OK) << test.what;
+    EXPECT_NE(error.error.find(test.reason), std::string::npos) << error.error;
     // The staged attachment does not outlive the failure.
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "cache/quorlex-inkvault/forward")) << test.what;
     // The view was never replaced, so it is not told of a shutdown.
@@ -272,6 +282,18 @@ TEST_F(FormTest, AComposerThatCannotStartFailsTheVerb) {
     EXPECT_EQ(site->Others(), 0u) << test.what;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << test.what;
   }
+}
+
+TEST_F(FormTest, AComposerStillRunningHasTakenOver) {
+  // xdg-email runs as long as the mail program it started; the wait ends without a verdict.
+  InstallComposer("#!/bin/sh\necho starting the mail program >&2\nexec /bin/sleep 2\n");
+  std::string error;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(StartComposer({"subject", "body", {}}, error, std::chrono::milliseconds(200)));
+  EXPECT_EQ(error, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // Handed to init: nothing of ours to reap.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(FormTest, OnlyNotesHaveAForm) {

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "flat_json.h"
 #include "mail_program.h"
@@ -369,14 +370,44 @@ TEST_F(MessageTest, DeliveryLeavesNoHalfMessages) {
   // A rename that fails (new/ is no directory) takes its file out of tmp/ again.
   std::filesystem::remove(DefaultMaildir() / "new");
   qlx::testing::WriteFile(DefaultMaildir() / "new", "");
-  EXPECT_TRUE(mapi::Failed(message->SaveChanges(0)));
+  const mapi::HRESULT renameFailed = message->SaveChanges(0);
+  EXPECT_TRUE(mapi::Failed(renameFailed));
   EXPECT_TRUE(InboxFiles("tmp").empty());
+  // The failure's account names the file and the operating system's reason.
+  mapi::MapiError error;
+  ASSERT_EQ(message->GetLastError(renameFailed, 0, error), mapi::S_OK);
+  EXPECT_NE(error.error.find((DefaultMaildir() / "new").string()), std::string::npos)
+      << error.error;
+  EXPECT_NE(error.error.find(std::strerror(ENOTDIR)), std::string::npos) << error.error;
+  EXPECT_EQ(message->GetLastError(mapi::MAPI_E_CALL_FAILED, 0, error), mapi::MAPI_E_NO_SUPPORT);
   std::filesystem::remove(DefaultMaildir() / "new");
   std::filesystem::create_directory(DefaultMaildir() / "new");
 
   ASSERT_EQ(message->SaveChanges(0), mapi::S_OK);
   EXPECT_TRUE(InboxFiles("tmp").empty());
   EXPECT_EQ(InboxFiles("new").size(), 1u);
+}
+
+TEST_F(MessageTest, AFolderGoneFromDiskIsNamedByItsPath) {
+  auto sent = OpenFolder(m_store, Binary(m_store, mapi::PR_IPM_SENTMAIL_ENTRYID));
+  auto message = NewMessage(sent);
+  std::filesystem::remove_all(DefaultMaildir() / ".Sent");
+  const mapi::HRESULT saved = message->SaveChanges(0);
+  EXPECT_EQ(saved, mapi::MAPI_E_NOT_FOUND);
+  mapi::MapiError error;
+  ASSERT_EQ(message->GetLastError(saved, 0, error), mapi::S_OK);
+  EXPECT_NE(error.error.find((DefaultMaildir() / ".Sent").string() + ": " + std::strerror(ENOENT)),
+            std::string::npos)
+      << error.error;
+
+  mapi::ComPtr<mapi::IUnknown> object;
+  mapi::ULONG type = 0;
+  const mapi::HRESULT opened = m_store->OpenEntry(Binary(sent, mapi::PR_ENTRYID), nullptr,
+                                                  mapi::MAPI_MODIFY, &type, object.Receive());
+  EXPECT_EQ(opened, mapi::MAPI_E_INVALID_OBJECT);
+  ASSERT_EQ(m_store->GetLastError(opened, 0, error), mapi::S_OK);
+  EXPECT_NE(error.error.find((DefaultMaildir() / ".Sent").string()), std::string::npos)
+      << error.error;
 }
 
 TEST_F(MessageTest, SavingAgainRewritesInPlace) {

@@ -33,7 +33,7 @@ constexpr EntryPointInfo kEntryPoints[] = {
     {"MAPILogoff", false},
 };
 
-[[noreturn]] void RaiseLoadError(const char* message) {
+[[noreturn]] void RaiseLoadError(const std::string& message) {
   throw EViDuroException(message, mapi::E_FAIL);
 }
 
@@ -43,22 +43,27 @@ constexpr EntryPointInfo kEntryPoints[] = {
 
 }  // namespace
 
-std::filesystem::path MapiLibraryPath(const platform::Registry& registry) {
-  const std::filesystem::path bare = mapi::kProviderFileName;
+MapiLibraryLocation LocateMapiLibrary(const platform::Registry& registry) {
+  MapiLibraryLocation location{mapi::kProviderFileName, {}, false};
   const auto key = registry.OpenKey(platform::RegistryRoot::LocalMachine, kOutlookClientKey);
   if (!key) {
-    return bare;
+    return location;
   }
-  const std::string registered = key->ReadString("DLLPathEx").value_or(std::string());
-  const std::size_t delimiter = registered.find_last_of('/');
+  location.registered = key->ReadString("DLLPathEx").value_or(std::string());
+  const std::size_t delimiter = location.registered.find_last_of('/');
   const std::string directory =
-      delimiter == std::string::npos ? std::string() : registered.substr(0, delimiter + 1);
+      delimiter == std::string::npos ? std::string() : location.registered.substr(0, delimiter + 1);
   const std::filesystem::path candidate = directory + mapi::kProviderFileName;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(candidate, error)) {
-    return bare;
+  if (std::filesystem::is_regular_file(candidate, error)) {
+    location.file = candidate;
+    location.besideRegistered = true;
   }
-  return candidate;
+  return location;
+}
+
+std::filesystem::path MapiLibraryPath(const platform::Registry& registry) {
+  return LocateMapiLibrary(registry).file;
 }
 
 MapiLibrary::MapiLibrary()
@@ -84,7 +89,18 @@ void MapiLibrary::Load(const platform::Registry& registry, const MapiInitOptions
   ReadMapiInfo(registry, info);
   const MapiLibraryMode mode =
       options.useExtendedMapi && info.ExtendedMapi ? mlmExtended : mlmSimple;
-  Open(mode, MapiLibraryPath(registry));
+  const MapiLibraryLocation location = LocateMapiLibrary(registry);
+  std::string origin;
+  if (location.registered.empty()) {
+    origin =
+        "No DLLPathEx is registered, so the system's " + location.file.string() + " was tried.";
+  } else if (location.besideRegistered) {
+    origin = "DLLPathEx names " + location.registered + ".";
+  } else {
+    origin = "DLLPathEx names " + location.registered + ", but there is no " +
+             mapi::kProviderFileName + " beside it, so the system's was tried.";
+  }
+  Open(mode, location.file, origin);
   if (mode != mlmExtended) {
     return;
   }
@@ -102,6 +118,11 @@ void MapiLibrary::Load(const platform::Registry& registry, const MapiInitOptions
 }
 
 void MapiLibrary::Open(MapiLibraryMode mode, const std::filesystem::path& file) {
+  Open(mode, file, std::string());
+}
+
+void MapiLibrary::Open(MapiLibraryMode mode, const std::filesystem::path& file,
+                       const std::string& origin) {
   if (IsLoaded()) {
     RaiseLoadError(kLibraryAlreadyLoaded);
   }
@@ -109,15 +130,28 @@ void MapiLibrary::Open(MapiLibraryMode mode, const std::filesystem::path& file) 
     RaiseLoadError(kNoMapiInterface);
   }
   void* handle = nullptr;
+  std::string reason;
   {
     CurrentDirectoryKeeper keeper;
     handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* loader = ::dlerror();
+      reason = loader != nullptr ? loader : file.string() + ": the loader gave no reason";
+    }
   }
   if (handle == nullptr) {
-    RaiseLoadError(kLibraryNotLoadable);
+    // Where the library was looked for and why the loader refused it (missing, not a shared
+    // library, built for another machine, lacking what it needs).
+    std::string message = kLibraryNotLoadable;
+    if (!origin.empty()) {
+      message.append("\r\n").append(origin);
+    }
+    message.append("\r\n").append(reason);
+    throw EViDuroException(message, mapi::E_FAIL);
   }
   m_handle = handle;
   m_mode = mode;
+  m_file = file;
 }
 
 void MapiLibrary::Unload() {
@@ -146,6 +180,7 @@ void MapiLibrary::Unload() {
 void MapiLibrary::Close() {
   ::dlclose(m_handle);
   m_handle = nullptr;
+  m_file.clear();
   m_mode = mlmNotLoaded;
   m_entryPoints.fill(nullptr);
 }
@@ -167,7 +202,9 @@ void* MapiLibrary::Resolve(EntryPoint entryPoint) {
     slot = m_lookup(m_handle, info.name);
   }
   if (slot == nullptr) {
-    RaiseCallFailed(std::string("The loaded MAPI library does not support \"") + info.name + "\"!");
+    // A library that loads but lacks the function (or is no MAPI provider): say which file.
+    RaiseCallFailed(std::string("The loaded MAPI library does not support \"") + info.name +
+                    "\"!\r\n" + m_file.string() + " does not export it.");
   }
   return slot;
 }

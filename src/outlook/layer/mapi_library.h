@@ -40,6 +40,14 @@ inline constexpr const char* kUnloadFailed =
 // provider's file name when that file exists, else the bare file name for the dynamic linker.
 std::filesystem::path MapiLibraryPath(const platform::Registry& registry);
 
+// The same, with where it came from, for a load error a user can act on.
+struct MapiLibraryLocation {
+  std::filesystem::path file;
+  std::string registered;  // the DLLPathEx value; empty when none is registered
+  bool besideRegistered;   // `file` is the provider in DLLPathEx's directory
+};
+MapiLibraryLocation LocateMapiLibrary(const platform::Registry& registry);
+
 class MapiLibrary {
  public:
   // How a name is looked up in a loaded library; dlsym unless a test watches the lookups.
@@ -95,11 +103,14 @@ class MapiLibrary {
     epCount
   };
 
+  // `origin` says where `file` came from; a load error names it and the loader's reason.
+  void Open(MapiLibraryMode mode, const std::filesystem::path& file, const std::string& origin);
   void* Resolve(EntryPoint entryPoint);
   void Close();
 
   SymbolLookup m_lookup;
   void* m_handle = nullptr;
+  std::filesystem::path m_file;
   MapiLibraryMode m_mode = mlmNotLoaded;
   std::array<void*, epCount> m_entryPoints{};
   std::vector<std::function<void()>> m_unloadCallbacks;

@@ -17,15 +17,6 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// What GetLastError reports.
-struct MapiError {
-  ULONG version = 0;
-  std::string error;
-  std::string component;
-  ULONG lowLevelError = 0;
-  ULONG context = 0;
-};
-
 class IMAPIForm;
 class IMAPIFormMgr;
 class IMAPIViewContext;
@@ -81,6 +72,8 @@ class IPersistMessage : public IUnknown {
 
 class IMAPIForm : public IUnknown {
  public:
+  // What the form knows about its last failure (`result`); MAPI_E_NO_SUPPORT when nothing.
+  virtual HRESULT GetLastError(HRESULT result, ULONG flags, MapiError& error) = 0;
   virtual HRESULT DoVerb(std::int32_t verb, IMAPIViewContext* viewContext, UiParam parentWindow,
                          const Rect* position) = 0;
   virtual HRESULT Advise(IMAPIViewAdviseSink* sink, ULONG* connection) = 0;

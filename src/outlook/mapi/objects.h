@@ -28,8 +28,20 @@ struct MapiName {
   std::u16string name;
 };
 
+// What GetLastError reports.
+struct MapiError {
+  ULONG version = 0;
+  std::string error;
+  std::string component;
+  ULONG lowLevelError = 0;
+  ULONG context = 0;
+};
+
 class IMAPIProp : public IUnknown {
  public:
+  // What the object knows about its last failure (`result`): for a provider that keeps its data
+  // in files, the path and the operating system's reason. MAPI_E_NO_SUPPORT when nothing.
+  virtual HRESULT GetLastError(HRESULT result, ULONG flags, MapiError& error) = 0;
   // Values in the order of `tags`; a missing one comes back as PT_ERROR with
   // MAPI_W_ERRORS_RETURNED as the result.
   virtual HRESULT GetProps(const std::vector<PropTag>& tags, ULONG flags, PropRow& values) = 0;

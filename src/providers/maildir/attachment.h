@@ -7,7 +7,7 @@
 namespace qlx::providers::maildir {
 
 class MaildirAttachment final
-    : public ComObject<mapi::IAttach, mapi::IID_IMAPIProp, mapi::IID_IAttachment> {
+    : public PropComObject<mapi::IAttach, mapi::IID_IMAPIProp, mapi::IID_IAttachment> {
  public:
   MaildirAttachment(mapi::ComPtr<MaildirMessage> message, mapi::ULONG number, PropBag props,
                     bool writable, mime::CharsetId charset);

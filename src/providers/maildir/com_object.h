@@ -3,6 +3,8 @@
 // Reference counting and interface lookup shared by the provider's objects.
 
 #include <atomic>
+#include <string>
+#include <utility>
 
 #include "outlook/mapi/objects.h"
 
@@ -67,9 +69,48 @@ class ComObject : public Interface {
   RefCount m_refs;
 };
 
+// The account of an object's last failure, for GetLastError: what failed on the file system
+// and why, in words a user can act on.
+class LastError {
+ public:
+  // Remembers `text` for `result` and returns `result`.
+  mapi::HRESULT Fail(mapi::HRESULT result, std::string text) {
+    m_result = result;
+    m_text = std::move(text);
+    return result;
+  }
+  // The text remembered for `result`; MAPI_E_NO_SUPPORT when the last failure was another.
+  mapi::HRESULT Report(mapi::HRESULT result, mapi::MapiError& error) const {
+    if (m_text.empty() || result != m_result) {
+      return mapi::MAPI_E_NO_SUPPORT;
+    }
+    error = mapi::MapiError{};
+    error.error = m_text;
+    error.component = "Quorlex Inkvault Maildir";
+    return mapi::S_OK;
+  }
+  void CopyFrom(const LastError& other) { *this = other; }
+
+ private:
+  mapi::HRESULT m_result = mapi::S_OK;
+  std::string m_text;
+};
+
+// A property object that answers GetLastError from its LastError.
+template <typename Interface, const mapi::IID&... Offered>
+class PropComObject : public ComObject<Interface, Offered...> {
+ public:
+  mapi::HRESULT GetLastError(mapi::HRESULT result, mapi::ULONG, mapi::MapiError& error) override {
+    return m_lastError.Report(result, error);
+  }
+
+ protected:
+  LastError m_lastError;
+};
+
 // A property object whose properties are computed and cannot be changed (stores, folders).
 template <typename Interface, const mapi::IID&... Offered>
-class FixedPropObject : public ComObject<Interface, Offered...> {
+class FixedPropObject : public PropComObject<Interface, Offered...> {
  public:
   mapi::HRESULT SetProps(const mapi::PropRow&, std::vector<mapi::PropProblem>*) override {
     return mapi::MAPI_E_NO_SUPPORT;

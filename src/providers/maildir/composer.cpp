@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -158,10 +162,55 @@ std::vector<std::string> ComposerArguments(const ComposeRequest& request) {
   return arguments;
 }
 
-bool StartComposer(const ComposeRequest& request, std::string& error) {
+namespace {
+
+// What the helper process tells the reader about xdg-email.
+struct Report {
+  enum Kind : int { ExecFailed = 1, Exited = 2, StillRunning = 3 } kind;
+  int value;  // errno for ExecFailed, the wait status for Exited
+};
+
+void WriteReport(int fd, Report report) {
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, &report, sizeof report);
+}
+
+// Waits for `child` until `deadline`; its wait status, or nothing while it still runs.
+std::optional<int> WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      return status;
+    }
+    if (done < 0 && errno != EINTR) {
+      return std::nullopt;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// What a program wrote into `file`, at most a few lines' worth, without its trailing blanks.
+std::string WrittenText(int fd) {
+  char buffer[2048];
+  const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+  std::string text(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool StartComposer(const ComposeRequest& request, std::string& error,
+                   std::chrono::milliseconds wait) {
   const std::string program = FindOnPath("xdg-email");
   if (program.empty()) {
-    error = "xdg-email was not found on PATH";
+    error = "xdg-email is not installed (it is not on PATH; it comes with xdg-utils)";
     return false;
   }
   std::vector<std::string> arguments = ComposerArguments(request);
@@ -171,48 +220,90 @@ bool StartComposer(const ComposeRequest& request, std::string& error) {
   }
   argv.push_back(nullptr);
 
-  // The grandchild reports a failed exec through this pipe; a successful exec closes it.
+  // Standard error goes into an unlinked file, not a pipe: the mail program xdg-email starts
+  // inherits it and may write to it long after we stopped reading, which a pipe would punish
+  // with SIGPIPE.
+  std::FILE* errors = std::tmpfile();
+  if (errors == nullptr) {
+    error = "xdg-email could not be started: " + std::string(std::strerror(errno));
+    return false;
+  }
+  const int errorFd = ::fileno(errors);
+  ::fcntl(errorFd, F_SETFD, FD_CLOEXEC);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
-    error = std::strerror(errno);
+    error = "xdg-email could not be started: " + std::string(std::strerror(errno));
+    std::fclose(errors);
     return false;
   }
-  const pid_t child = ::fork();
-  if (child < 0) {
-    error = std::strerror(errno);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const pid_t helper = ::fork();
+  if (helper < 0) {
+    error = "xdg-email could not be started: " + std::string(std::strerror(errno));
     ::close(report[0]);
     ::close(report[1]);
+    std::fclose(errors);
     return false;
   }
-  if (child == 0) {
+  if (helper == 0) {
+    // The helper waits a little for xdg-email and then leaves it to init: xdg-email may wait
+    // for the whole life of the mail program it starts.
     ::close(report[0]);
     ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
+    const pid_t composer = ::fork();
+    if (composer == 0) {
+      ::dup2(errorFd, STDERR_FILENO);
       ::execv(program.c_str(), argv.data());
+      WriteReport(report[1], {Report::ExecFailed, errno});
+      ::_exit(127);
     }
-    if (grandchild > 0) {
+    if (composer < 0) {
+      WriteReport(report[1], {Report::ExecFailed, errno});
       ::_exit(0);
     }
-    const int failure = errno;
-    [[maybe_unused]] const ssize_t ignored = ::write(report[1], &failure, sizeof failure);
-    ::_exit(127);
+    const std::optional<int> status = WaitUntil(composer, deadline);
+    WriteReport(report[1],
+                status ? Report{Report::Exited, *status} : Report{Report::StillRunning, 0});
+    ::_exit(0);
   }
   ::close(report[1]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
   }
-  int failure = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(report[0], &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
+  // Every writer has gone (exec closed the composer's copy), so this reads to the end.
+  std::optional<Report> execFailure;
+  std::optional<Report> outcome;
+  Report received{};
+  for (;;) {
+    const ssize_t got = ::read(report[0], &received, sizeof received);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got != sizeof received) {
+      break;
+    }
+    (received.kind == Report::ExecFailed ? execFailure : outcome) = received;
+  }
   ::close(report[0]);
-  if (got == sizeof failure) {
-    error = "xdg-email could not be started: " + std::string(std::strerror(failure));
+  const std::string said = WrittenText(errorFd);
+  std::fclose(errors);
+  if (execFailure) {
+    error = "xdg-email could not be started: " + std::string(std::strerror(execFailure->value));
     return false;
   }
-  return true;
+  if (!outcome || outcome->kind == Report::StillRunning) {
+    return true;  // the mail program has taken over
+  }
+  const int status = outcome->value;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    return true;
+  }
+  error = WIFEXITED(status)
+              ? "xdg-email failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+              : "xdg-email was ended by signal " + std::to_string(WTERMSIG(status));
+  if (!said.empty()) {
+    error += ": " + said;
+  }
+  return false;
 }
 
 }  // namespace qlx::providers::maildir

@@ -38,9 +38,15 @@ struct ComposeRequest {
 // The argument list for xdg-email, program name first; an empty subject or body is left out.
 std::vector<std::string> ComposerArguments(const ComposeRequest& request);
 
-// Starts "xdg-email" from PATH without a shell and without waiting for it; the composer is
-// handed to init (a double fork), so no zombie stays. False, with the reason in `error`, when
-// the program is not on PATH or could not be started.
-bool StartComposer(const ComposeRequest& request, std::string& error);
+// How long xdg-email may take to report a failure. It often runs as long as the mail program it
+// starts (xdg-email waits for it), so a composer still running then has taken over.
+inline constexpr std::chrono::milliseconds kComposerWait{3000};
+
+// Runs "xdg-email" from PATH without a shell and waits for it at most `wait`; then it is left
+// to init (a double fork), so no zombie stays. False, with the reason in `error`, when the
+// program is not on PATH, could not be started, or ended with a failure, in which case `error`
+// holds what it wrote to standard error.
+bool StartComposer(const ComposeRequest& request, std::string& error,
+                   std::chrono::milliseconds wait = kComposerWait);
 
 }  // namespace qlx::providers::maildir

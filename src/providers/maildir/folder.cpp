@@ -115,10 +115,14 @@ mapi::HRESULT MaildirFolder::CreateMessage(const mapi::IID* iid, mapi::ULONG /*f
   }
   *message = nullptr;
   if (m_isRoot) {
-    return mapi::MAPI_E_NO_SUPPORT;  // the IPM root is no Maildir folder
+    return m_lastError.Fail(
+        mapi::MAPI_E_NO_SUPPORT,
+        "the top of the store " + State().maildir.Root().string() + " holds folders, not messages");
   }
   if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
+    return m_lastError.Fail(
+        mapi::MAPI_E_NO_ACCESS,
+        "the folder " + State().maildir.FolderPath(m_folder).string() + " was opened read-only");
   }
   if (iid != nullptr && *iid != mapi::IID_IMessage && *iid != mapi::IID_IMAPIProp &&
       *iid != mapi::IID_IUnknown) {

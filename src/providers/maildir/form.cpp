@@ -98,6 +98,11 @@ mapi::ULONG ComposerForm::Release() {
   return left;
 }
 
+mapi::HRESULT ComposerForm::GetLastError(mapi::HRESULT result, mapi::ULONG,
+                                         mapi::MapiError& error) {
+  return m_lastError.Report(result, error);
+}
+
 mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, mapi::UiParam,
                                    const mapi::Rect*) {
   if (verb != static_cast<std::int32_t>(mapi::EXCHIVERB_OPEN)) {
@@ -121,7 +126,9 @@ mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, m
   try {
     request.attachments = StageAttachments(attachments);
     started = StartComposer(request, error);
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& failure) {
+    error =
+        "the attachments could not be written for the mail program: " + std::string(failure.what());
     started = false;
   }
   if (!started && !request.attachments.empty()) {
@@ -135,7 +142,7 @@ mapi::HRESULT ComposerForm::DoVerb(std::int32_t verb, mapi::IMAPIViewContext*, m
   m_site.Reset();
   if (!started) {
     m_sinks.clear();
-    return mapi::MAPI_E_CALL_FAILED;
+    return m_lastError.Fail(mapi::MAPI_E_CALL_FAILED, error);
   }
   // The composer is the user's window now; ours is gone. A sink may Unadvise while it is told,
   // so it is told from a copy.

@@ -35,7 +35,10 @@ class ComposerForm final : public mapi::IMAPIForm, public mapi::IPersistMessage 
   mapi::ULONG Release() override;
 
   // IMAPIForm. DoVerb 0 (open) starts the composer with the message's subject, plain body (or
-  // the text of its HTML or RTF body) and attachments; MAPI_E_CALL_FAILED when it cannot.
+  // the text of its HTML or RTF body) and attachments; MAPI_E_CALL_FAILED when it cannot, with
+  // the reason for GetLastError.
+  mapi::HRESULT GetLastError(mapi::HRESULT result, mapi::ULONG flags,
+                             mapi::MapiError& error) override;
   mapi::HRESULT DoVerb(std::int32_t verb, mapi::IMAPIViewContext* viewContext,
                        mapi::UiParam parentWindow, const mapi::Rect* position) override;
   mapi::HRESULT Advise(mapi::IMAPIViewAdviseSink* sink, mapi::ULONG* connection) override;
@@ -56,6 +59,7 @@ class ComposerForm final : public mapi::IMAPIForm, public mapi::IPersistMessage 
   mapi::ComPtr<mapi::IMessage> m_message;
   std::map<mapi::ULONG, mapi::ComPtr<mapi::IMAPIViewAdviseSink>> m_sinks;
   mapi::ULONG m_nextConnection = 1;
+  LastError m_lastError;
 };
 
 }  // namespace qlx::providers::maildir

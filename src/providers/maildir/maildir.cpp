@@ -238,7 +238,7 @@ std::string Maildir::Deliver(const std::string& folder, std::string_view bytes,
                              const std::string& flags, const std::string& replace) const {
   if (!FolderExists(folder)) {
     throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                            "folder " + folder);
+                            "no Maildir folder at " + FolderPath(folder).string());
   }
   const fs::path base = FolderPath(folder);
   std::string keptFlags;

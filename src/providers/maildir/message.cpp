@@ -131,11 +131,15 @@ mapi::HRESULT MaildirMessage::DeleteProps(const std::vector<mapi::PropTag>& tags
 }
 
 mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG flags) {
+  const std::string folderPath = State().maildir.FolderPath(m_folder).string();
   if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
+    return m_lastError.Fail(mapi::MAPI_E_NO_ACCESS,
+                            "the message in " + folderPath + " was opened read-only");
   }
   if (m_onDisk && !State().maildir.FindMessage(m_folder, m_uniqueName)) {
-    return mapi::MAPI_E_OBJECT_DELETED;  // moved or deleted since it was opened
+    // Moved or deleted since it was opened.
+    return m_lastError.Fail(mapi::MAPI_E_OBJECT_DELETED,
+                            "the message " + m_uniqueName + " is no longer in " + folderPath);
   }
   const auto messageFlags =
       static_cast<mapi::ULONG>(m_props.Long(mapi::PR_MESSAGE_FLAGS).value_or(0));
@@ -149,9 +153,10 @@ mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG flags) {
   try {
     State().maildir.Deliver(m_folder, WriteMime(Content()), letters, m_uniqueName);
   } catch (const std::system_error& error) {
-    return ResultOfErrno(error.code().value());
-  } catch (const std::exception&) {
-    return mapi::MAPI_E_CALL_FAILED;
+    // Its text names the file and the operating system's reason.
+    return m_lastError.Fail(ResultOfErrno(error.code().value()), error.what());
+  } catch (const std::exception& error) {
+    return m_lastError.Fail(mapi::MAPI_E_CALL_FAILED, error.what());
   }
   m_onDisk = true;
   if ((flags & mapi::KEEP_OPEN_READONLY) != 0) {

@@ -15,7 +15,7 @@
 namespace qlx::providers::maildir {
 
 class MaildirMessage final
-    : public ComObject<mapi::IMessage, mapi::IID_IMAPIProp, mapi::IID_IMessage> {
+    : public PropComObject<mapi::IMessage, mapi::IID_IMAPIProp, mapi::IID_IMessage> {
  public:
   // An empty `uniqueName` makes a new message.
   MaildirMessage(mapi::ComPtr<MaildirStore> store, std::string folder, std::string uniqueName,

@@ -50,8 +50,10 @@ mapi::HRESULT MaildirStore::OpenEntry(const mapi::EntryId& entryId, const mapi::
     // A folder picked in any store of the session is opened through the default one.
     for (const auto& sibling : m_siblings) {
       if (sibling != m_state && sibling->Owns(*ref)) {
-        return MakeCom<MaildirStore>(sibling, m_writable, m_siblings)
-            ->OpenEntry(entryId, iid, flags, objectType, object);
+        auto opener = MakeCom<MaildirStore>(sibling, m_writable, m_siblings);
+        const mapi::HRESULT result = opener->OpenEntry(entryId, iid, flags, objectType, object);
+        m_lastError.CopyFrom(opener->m_lastError);
+        return result;
       }
     }
     return mapi::MAPI_E_INVALID_OBJECT;
@@ -61,7 +63,8 @@ mapi::HRESULT MaildirStore::OpenEntry(const mapi::EntryId& entryId, const mapi::
   }
   const bool wantsWrite = (flags & mapi::MAPI_MODIFY) != 0;
   if (wantsWrite && !m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
+    return m_lastError.Fail(mapi::MAPI_E_NO_ACCESS,
+                            "the store " + m_state->maildir.Root().string() + " is open read-only");
   }
   const bool writable = m_writable && (flags & (mapi::MAPI_MODIFY | mapi::MAPI_BEST_ACCESS)) != 0;
   mapi::ComPtr<MaildirStore> self(this);
@@ -69,7 +72,9 @@ mapi::HRESULT MaildirStore::OpenEntry(const mapi::EntryId& entryId, const mapi::
     const auto file = m_state->maildir.FindMessage(ref->folder, ref->message);
     auto loaded = file ? m_state->LoadMessage(ref->folder, *file) : std::nullopt;
     if (!loaded) {
-      return mapi::MAPI_E_INVALID_OBJECT;
+      return m_lastError.Fail(mapi::MAPI_E_INVALID_OBJECT,
+                              "the message " + ref->message + " is not in " +
+                                  m_state->maildir.FolderPath(ref->folder).string());
     }
     if (iid != nullptr && *iid != mapi::IID_IMessage && *iid != mapi::IID_IMAPIProp &&
         *iid != mapi::IID_IUnknown) {
@@ -84,7 +89,9 @@ mapi::HRESULT MaildirStore::OpenEntry(const mapi::EntryId& entryId, const mapi::
   }
   const bool isRoot = ref->kind == EntryKind::IpmRoot;
   if (!isRoot && !m_state->maildir.FolderExists(ref->folder)) {
-    return mapi::MAPI_E_INVALID_OBJECT;
+    return m_lastError.Fail(
+        mapi::MAPI_E_INVALID_OBJECT,
+        "there is no Maildir folder at " + m_state->maildir.FolderPath(ref->folder).string());
   }
   if (iid != nullptr && *iid != mapi::IID_IMAPIFolder && *iid != mapi::IID_IMAPIContainer &&
       *iid != mapi::IID_IMAPIProp && *iid != mapi::IID_IUnknown) {

@@ -35,6 +35,9 @@ class ScriptedForm final : public Counted<mapi::IMAPIForm>, public mapi::IPersis
   mapi::ULONG AddRef() override { return AddReference(); }
   mapi::ULONG Release() override { return DropReference(); }
 
+  mapi::HRESULT GetLastError(mapi::HRESULT, mapi::ULONG, mapi::MapiError& error) override {
+    return recorder().LastError(error);
+  }
   // Plays the script unless an injected failure answers first.
   mapi::HRESULT DoVerb(std::int32_t verb, mapi::IMAPIViewContext* viewContext,
                        mapi::UiParam parentWindow, const mapi::Rect* position) override;

@@ -22,6 +22,9 @@ std::string NamesText(const std::vector<mapi::MapiName>& names);
 template <typename Interface>
 class PropObject : public Counted<Interface>, public PropertyOwner {
  public:
+  mapi::HRESULT GetLastError(mapi::HRESULT, mapi::ULONG, mapi::MapiError& error) override {
+    return this->recorder().LastError(error);
+  }
   mapi::HRESULT GetProps(const std::vector<mapi::PropTag>& tags, mapi::ULONG flags,
                          mapi::PropRow& values) override {
     values.clear();

@@ -105,6 +105,9 @@ struct Recorder {
   // without a type (PT_UNSPECIFIED) or not of their tag's type are refused the same way, with
   // MAPI_E_INVALID_TYPE.
   std::map<mapi::PropTag, mapi::HRESULT> propProblems;
+  // What every object's GetLastError answers (not recorded: it only explains a failure); none
+  // when empty.
+  std::string lastErrorText;
 
   // Left behind by the calls.
   std::vector<StreamRecord> streams;
@@ -113,6 +116,14 @@ struct Recorder {
   int liveObjects = 0;
 
   // The result a call named `name` gets when nothing else decides: S_OK when none is set.
+  mapi::HRESULT LastError(mapi::MapiError& error) const {
+    if (lastErrorText.empty()) {
+      return mapi::MAPI_E_NO_SUPPORT;
+    }
+    error = mapi::MapiError{};
+    error.error = lastErrorText;
+    return mapi::S_OK;
+  }
   std::int32_t ResultOf(const std::string& name) const {
     const auto found = results.find(name);
     return found == results.end() ? 0 : found->second;
@@ -147,6 +158,7 @@ struct Recorder {
     formScript.clear();
     rtfSyncUpdates.clear();
     propProblems.clear();
+    lastErrorText.clear();
     streams.clear();
     namedProps.clear();
   }
