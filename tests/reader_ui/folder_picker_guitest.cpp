@@ -395,20 +395,100 @@ TEST_F(FolderPickerTest, OkReturnsTheChosenFolderAndCancelChangesNothing) {
   EXPECT_EQ(m_dialog.FolderID, typical::kProjects2026);
 }
 
-TEST_F(FolderPickerTest, OkOnTheRootKeepsThePreviousResult) {
-  m_dialog.FolderID = {0x77};
-  m_dialog.FolderName = u"Elsewhere";
-  QString current;
-  QString shown;
+// What the picker showed when `act` ran: the highlighted row, the folder box and OK's state.
+struct PickerView {
+  QString store;
+  QString highlighted;
+  QString folderBox;
+  bool okEnabled = false;
+};
+
+PickerView ViewOf(TViDuroFolderForm& form) {
+  const QTreeWidgetItem* current = form.FolderTree()->currentItem();
+  return {form.StoreList()->currentText(), current != nullptr ? current->text(0) : QString(),
+          form.FolderEdit()->text(), form.OkButton()->isEnabled()};
+}
+
+TEST_F(FolderPickerTest, TheFirstOkSavesIntoTheInboxNeverTheRoot) {
+  // A first run knows no folder: the store's Inbox is highlighted, ready for OK.
+  PickerView first;
   EXPECT_TRUE(ExecuteWith([&](TViDuroFolderForm& form) {
-    current = form.FolderTree()->currentItem()->text(0);
-    shown = form.FolderEdit()->text();
+    first = ViewOf(form);
     form.OkButton()->click();
   }));
-  EXPECT_EQ(current, QStringLiteral("Personal Folders"));
-  EXPECT_EQ(shown, QString());
-  EXPECT_EQ(m_dialog.FolderID, (mapi::EntryId{0x77}));
-  EXPECT_EQ(Utf8(m_dialog.FolderName), "Elsewhere");
+  EXPECT_EQ(first.highlighted, QStringLiteral("Inbox"));
+  EXPECT_EQ(first.folderBox, QStringLiteral("Inbox"));
+  EXPECT_TRUE(first.okEnabled);
+  EXPECT_EQ(m_dialog.FolderID, typical::kInbox);
+  EXPECT_EQ(m_dialog.SelectedMsgStoreID, typical::kDefaultStore);
+
+  // The store's root is no folder: highlighting it empties the box and OK does nothing.
+  PickerView onRoot;
+  bool stillOpen = false;
+  EXPECT_FALSE(ExecuteWith([&](TViDuroFolderForm& form) {
+    form.FolderTree()->setCurrentItem(form.FolderTree()->topLevelItem(0));
+    onRoot = ViewOf(form);
+    form.OkButton()->click();
+    form.accept();  // as a default-button press would
+    stillOpen = form.isVisible();
+    form.CancelButton()->click();
+  }));
+  EXPECT_EQ(onRoot.highlighted, QStringLiteral("Personal Folders"));
+  EXPECT_EQ(onRoot.folderBox, QString());
+  EXPECT_FALSE(onRoot.okEnabled);
+  EXPECT_EQ(m_dialog.FolderID, typical::kInbox);
+}
+
+TEST_F(FolderPickerTest, ReopeningShowsAndSavesWhatIsHighlightedNotTheLastRun) {
+  // (a) A folder of the second store, then the picker again on the default store.
+  EXPECT_TRUE(ExecuteWith([](TViDuroFolderForm& form) {
+    form.StoreList()->setCurrentIndex(1);
+    form.FolderTree()->setCurrentItem(FindNode(*form.FolderTree(), QStringLiteral("Old Mail")));
+    form.OkButton()->click();
+  }));
+  ASSERT_EQ(m_dialog.FolderID, typical::kArchiveOldMail);
+  PickerView again;
+  EXPECT_TRUE(ExecuteWith([&](TViDuroFolderForm& form) {
+    again = ViewOf(form);
+    form.OkButton()->click();
+  }));
+  EXPECT_EQ(again.store, QStringLiteral("Personal Folders"));
+  EXPECT_EQ(again.highlighted, QStringLiteral("Inbox"));
+  EXPECT_EQ(again.folderBox, QStringLiteral("Inbox"));
+  EXPECT_EQ(m_dialog.FolderID, typical::kInbox);
+  EXPECT_EQ(m_dialog.SelectedMsgStoreID, typical::kDefaultStore);
+  EXPECT_EQ(Utf8(m_dialog.MsgStoreName), "Personal Folders");
+
+  // (b) A folder of the default store, then the picker switched to a store without it (and
+  // without an Inbox): only the root is highlighted, the box is empty and OK is off.
+  EXPECT_TRUE(ExecuteWith([](TViDuroFolderForm& form) {
+    form.FolderTree()->setCurrentItem(FindNode(*form.FolderTree(), QStringLiteral("Projects")));
+    form.OkButton()->click();
+  }));
+  ASSERT_EQ(m_dialog.FolderID, typical::kProjects);
+  PickerView reopened;
+  PickerView switched;
+  PickerView back;
+  EXPECT_FALSE(ExecuteWith([&](TViDuroFolderForm& form) {
+    reopened = ViewOf(form);
+    form.StoreList()->setCurrentIndex(1);
+    switched = ViewOf(form);
+    form.OkButton()->click();
+    form.StoreList()->setCurrentIndex(0);
+    back = ViewOf(form);
+    form.CancelButton()->click();
+  }));
+  EXPECT_EQ(reopened.highlighted, QStringLiteral("Projects"));
+  EXPECT_EQ(reopened.folderBox, QStringLiteral("Projects"));
+  EXPECT_EQ(switched.store, QStringLiteral("Archive"));
+  EXPECT_EQ(switched.highlighted, QStringLiteral("Archive"));
+  EXPECT_EQ(switched.folderBox, QString());
+  EXPECT_FALSE(switched.okEnabled);
+  // Back on the first store, the folder given at the start is highlighted again.
+  EXPECT_EQ(back.highlighted, QStringLiteral("Projects"));
+  EXPECT_EQ(back.folderBox, QStringLiteral("Projects"));
+  EXPECT_TRUE(back.okEnabled);
+  EXPECT_EQ(m_dialog.FolderID, typical::kProjects);
 }
 
 TEST_F(FolderPickerTest, AFolderListingItsAncestorEndsTheBranch) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -192,6 +194,40 @@ class OutlookCommandsTest : public ReaderFixture {
     });
   }
 
+  // Works the picker with `act`, which must end it; what shows after it is recorded.
+  void AnswerPicker(std::function<void(outlook::TViDuroFolderForm&)> act) {
+    WhenModalAppears([act, this](QWidget* modal) {
+      auto* form = qobject_cast<outlook::TViDuroFolderForm*>(modal);
+      if (form == nullptr) {
+        ADD_FAILURE() << "instead of the picker: " << modal->metaObject()->className();
+        qobject_cast<QDialog*>(modal)->reject();
+        return;
+      }
+      RecordNextModal(m_afterPicker, 3000);
+      act(*form);
+      if (form->isVisible()) {
+        ADD_FAILURE() << "the picker was left open";
+        form->reject();
+      }
+    });
+  }
+
+  // What the picker shows: store, highlighted row and folder box, as "store|row|box".
+  static std::string PickerView(const outlook::TViDuroFolderForm& form) {
+    const QTreeWidgetItem* current = form.FolderTree()->currentItem();
+    return (form.StoreList()->currentText() + QLatin1Char('|') +
+            (current != nullptr ? current->text(0) : QString()) + QLatin1Char('|') +
+            form.FolderEdit()->text())
+        .toStdString();
+  }
+
+  // Selects the store of that name in the picker's list.
+  static void ShowStore(outlook::TViDuroFolderForm& form, const QString& name) {
+    const int index = form.StoreList()->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    form.StoreList()->setCurrentIndex(index);
+  }
+
   static std::unique_ptr<QTemporaryDir> s_home;
   QString m_pickerTitle;
   QString m_pickedName;
@@ -294,6 +330,98 @@ TEST_F(OutlookCommandsTest, AnUnreadableOutlookSettingIsShownAndEndsTheForward) 
   EXPECT_EQ(shown.title, QStringLiteral("Quorlex Inkvault Light Reader"));
   EXPECT_EQ(shown.text, QStringLiteral("The provided registry key is not a multivalued string!"));
   EXPECT_FALSE(fs::exists(HomePath("xdg-email.args")));
+}
+
+TEST_F(OutlookCommandsTest, TheFirstOkOnAFreshHomeSavesIntoTheInbox) {
+  auto window = OpenWelcome();
+  const std::size_t before = MessageFiles("", "new").size();
+  std::string shown;
+  bool okEnabled = false;
+  AnswerPicker([&](outlook::TViDuroFolderForm& form) {
+    shown = PickerView(form);
+    okEnabled = form.OkButton()->isEnabled();
+    form.OkButton()->click();
+  });
+  window->Action("actSaveInOutlookFolder")->trigger();
+  ASSERT_TRUE(WaitUntil([] { return PendingModalPollers().isEmpty(); }, 10000));
+  EXPECT_EQ(m_afterPicker.count, 0) << m_afterPicker.text.toStdString();
+  EXPECT_EQ(shown, "Local Folders|Inbox|Inbox");
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(MessageFiles("", "new").size(), before + 1);
+}
+
+// Two stores from the user's registry file, as a user configures them.
+TEST_F(OutlookCommandsTest, ThePickerSavesWhereItShowsAcrossStoresAndRuns) {
+  const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", HomePath("config").c_str());
+  fs::create_directories(HomePath("config/quorlex-inkvault"));
+  qlx::testing::WriteFile(HomePath("config/quorlex-inkvault/registry.reg"),
+                          "Windows Registry Editor Version 5.00\r\n\r\n"
+                          "[HKEY_CURRENT_USER\\Software\\Quorlex\\Inkvault\\Maildir Stores]\r\n"
+                          "@=\"Local Folders\"\r\n"
+                          "\"Local Folders\"=\"~/Maildir\"\r\n"
+                          "\"Full Disk\"=\"~/full\"\r\n");
+  auto window = OpenWelcome();
+  auto count = [](const std::string& store, const std::string& folder) {
+    std::size_t files = 0;
+    std::error_code ignored;
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator(HomePath("home") / store / folder / "new", ignored)) {
+      ++files;
+    }
+    return files;
+  };
+  const std::size_t inbox = count("Maildir", "");
+  const std::size_t archive = count("Maildir", ".Archive");
+  auto save = [&] {
+    window->Action("actSaveInOutlookFolder")->trigger();
+    ASSERT_TRUE(WaitUntil([] { return PendingModalPollers().isEmpty(); }, 10000));
+    EXPECT_EQ(m_afterPicker.count, 0) << m_afterPicker.text.toStdString();
+  };
+
+  // (a) Full Disk's Inbox, then the picker again: it shows the default store with its Inbox
+  // highlighted, and OK saves there.
+  AnswerPicker([](outlook::TViDuroFolderForm& form) {
+    ShowStore(form, QStringLiteral("Full Disk"));
+    form.OkButton()->click();
+  });
+  save();
+  ASSERT_EQ(count("full", ""), 1u);
+  std::string shown;
+  AnswerPicker([&](outlook::TViDuroFolderForm& form) {
+    shown = PickerView(form);
+    form.OkButton()->click();
+  });
+  save();
+  EXPECT_EQ(shown, "Local Folders|Inbox|Inbox");
+  EXPECT_EQ(count("Maildir", ""), inbox + 1);
+  EXPECT_EQ(count("full", ""), 1u);
+
+  // (b) Local Folders' Archive, then the picker switched to Full Disk: its Inbox is what is
+  // highlighted and named, and what OK saves into.
+  PickFolder(QStringLiteral("Archive"));
+  save();
+  ASSERT_EQ(count("Maildir", ".Archive"), archive + 1);
+  std::string reopened;
+  std::string switched;
+  AnswerPicker([&](outlook::TViDuroFolderForm& form) {
+    reopened = PickerView(form);
+    ShowStore(form, QStringLiteral("Full Disk"));
+    switched = PickerView(form);
+    form.OkButton()->click();
+  });
+  save();
+  EXPECT_EQ(reopened, "Local Folders|Archive|Archive");
+  EXPECT_EQ(switched, "Full Disk|Inbox|Inbox");
+  EXPECT_EQ(count("Maildir", ".Archive"), archive + 1);
+  EXPECT_EQ(count("full", ""), 2u);
+
+  fs::remove(HomePath("config/quorlex-inkvault/registry.reg"));
+  if (oldConfigHome.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", oldConfigHome);
+  }
 }
 
 }  // namespace

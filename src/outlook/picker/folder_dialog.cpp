@@ -65,14 +65,15 @@ bool TViDuroFolderDialog::Execute() {
   if (std::exception_ptr error = form.TakeError()) {
     std::rethrow_exception(error);
   }
-  if (result != QDialog::Accepted) {
+  // The results come from the row the window showed highlighted, never from an earlier run.
+  const std::optional<TFolderInfo> chosen = form.Chosen();
+  if (result != QDialog::Accepted || !chosen) {
     return false;
   }
-  const TFolderInfo& chosen = form.Chosen();
-  FolderID = chosen.folderId;
-  FolderName = chosen.folderName;
-  SelectedMsgStoreID = chosen.storeId;
-  MsgStoreName = chosen.storeName;
+  FolderID = chosen->folderId;
+  FolderName = chosen->folderName;
+  SelectedMsgStoreID = chosen->storeId;
+  MsgStoreName = chosen->storeName;
   return true;
 }
 

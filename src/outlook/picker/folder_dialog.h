@@ -79,7 +79,9 @@ class TViDuroFolderDialog : public QObject {
 
   // In: the store to preselect.
   mapi::EntryId MsgStoreID;
-  // Out, set when Execute returns true. FolderID is also in: its folder is selected at first.
+  // Out, set when Execute returns true, from the folder row highlighted at OK. FolderID is also
+  // in: its folder is highlighted at first when the shown store has it, else the store's Inbox.
+  // The store's root row is no folder: OK is disabled on it.
   mapi::EntryId FolderID;
   std::u16string FolderName;
   mapi::EntryId SelectedMsgStoreID;

@@ -51,6 +51,8 @@ struct TreeBuilder {
   int displayFolderTypes;
   const mapi::EntryId& initialFolderId;
   QTreeWidgetItem* initialNode = nullptr;
+  // The store's Inbox: highlighted when the initial folder is not in this store.
+  QTreeWidgetItem* inboxNode = nullptr;
   // The folders from the root down to the one being filled.
   std::vector<mapi::EntryId> path;
 
@@ -73,6 +75,9 @@ struct TreeBuilder {
       parent.addChild(node);
       if (initialNode == nullptr && !initialFolderId.empty() && entryId == initialFolderId) {
         initialNode = node;
+      }
+      if (inboxNode == nullptr && type == ftInbox) {
+        inboxNode = node;
       }
       path.push_back(entryId);
       AddFolders(*node, *subfolder);
@@ -148,10 +153,17 @@ TViDuroFolderForm::TViDuroFolderForm(QWidget* owner) : QDialog(owner) {
   buttonLayout->addWidget(m_ok);
   layout->addWidget(buttonBar);
 
-  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_ok, &QPushButton::clicked, this, [this] {
+    // Only a folder row can be confirmed, however the button was pressed.
+    if (Chosen()) {
+      accept();
+    }
+  });
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_stores, &QComboBox::currentIndexChanged, this, &TViDuroFolderForm::StoreChanged);
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &TViDuroFolderForm::NodeChanged);
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+          [this] { NodeChanged(m_tree->currentItem()); });
 
   setFixedSize(kClientWidth, kClientHeight);
 }
@@ -172,9 +184,9 @@ void TViDuroFolderForm::Prepare(TViDuroFolderDialog& dialog) {
   m_session = dialog.MapiSession->Impl();
   m_displayFolderTypes = dialog.DisplayFolderTypes;
   m_initialFolderId = dialog.FolderID;
-  m_chosen = {dialog.SelectedMsgStoreID, dialog.MsgStoreName, dialog.FolderID, dialog.FolderName};
   m_error = nullptr;
   m_folderName->clear();
+  m_ok->setEnabled(false);
   {
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
@@ -243,11 +255,15 @@ void TViDuroFolderForm::FillTree() {
   std::shared_ptr<TViDuroFolder> root = store->OpenFolderByType(ftIPMRoot, acReadOnly);
   auto* rootNode = new FolderNode(ToQString(storeName), kStoreImage, std::nullopt);
   m_tree->addTopLevelItem(rootNode);
-  TreeBuilder builder{*store, storeName, m_displayFolderTypes, m_initialFolderId, nullptr, {}};
+  TreeBuilder builder{*store,  storeName, m_displayFolderTypes, m_initialFolderId, nullptr,
+                      nullptr, {}};
   builder.path.push_back(root->EntryId());
   builder.AddFolders(*rootNode, *root);
   rootNode->setExpanded(true);
-  QTreeWidgetItem* current = builder.initialNode ? builder.initialNode : rootNode;
+  // The store's root holds no messages: the first OK must not land there.
+  QTreeWidgetItem* current = builder.initialNode ? builder.initialNode
+                             : builder.inboxNode ? builder.inboxNode
+                                                 : rootNode;
   m_tree->setCurrentItem(current);
   m_tree->scrollToItem(current);
   // The signals were held back while the tree was rebuilt: the selection counts now.
@@ -264,13 +280,19 @@ void TViDuroFolderForm::StoreChanged() {
   }
 }
 
-void TViDuroFolderForm::NodeChanged(QTreeWidgetItem* current) {
-  const auto* node = dynamic_cast<const FolderNode*>(current);
-  if (node == nullptr || !node->info()) {
-    return;
+std::optional<TFolderInfo> TViDuroFolderForm::Chosen() const {
+  const auto* node = dynamic_cast<const FolderNode*>(m_tree->currentItem());
+  if (node == nullptr || !node->info() || !node->isSelected()) {
+    return std::nullopt;
   }
-  m_chosen = *node->info();
-  m_folderName->setText(ToQString(m_chosen.folderName));
+  return node->info();
+}
+
+void TViDuroFolderForm::NodeChanged(QTreeWidgetItem* /*current*/) {
+  // The box and the button follow the highlighted row alone.
+  const std::optional<TFolderInfo> chosen = Chosen();
+  m_folderName->setText(chosen ? ToQString(chosen->folderName) : QString());
+  m_ok->setEnabled(chosen.has_value());
 }
 
 }  // namespace qlx::outlook

@@ -56,8 +56,9 @@ class TViDuroFolderForm : public QDialog {
   // Drops the session once the window has closed.
   void Finish();
 
-  // The values of the last folder node selected.
-  const TFolderInfo& Chosen() const { return m_chosen; }
+  // The folder of the highlighted row; nothing when the row is the store's root or none is
+  // highlighted.
+  std::optional<TFolderInfo> Chosen() const;
   // The error a rebuild of the tree raised while the window was open; it closed the window.
   std::exception_ptr TakeError() { return std::exchange(m_error, nullptr); }
 
@@ -82,7 +83,6 @@ class TViDuroFolderForm : public QDialog {
   std::shared_ptr<TViDuroSessionImpl> m_session;
   int m_displayFolderTypes = kAllFolderTypes;
   mapi::EntryId m_initialFolderId;
-  TFolderInfo m_chosen;
   std::exception_ptr m_error;
 };
 
