@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# completion_check.sh CLI_DIR SOURCE_DIR: the bash completion of inkvault, run as bash runs it:
-# commands, options, .qlxivl files and the sealed file's recipient addresses.
+# completion_check.sh CLI_DIR SOURCE_DIR [BUILD_DIR]: the bash completion of inkvault, run as
+# bash runs it: commands, options, .qlxivl files, the sealed file's recipient addresses and, with
+# BUILD_DIR (whose xdg/ switches the built provider on), the folders of the mail store.
 set -uo pipefail
-cli_dir=$1 source=$2
+cli_dir=$(cd "$1" && pwd) source=$(cd "$2" && pwd) build=${3:+$(cd "$3" && pwd)}
 # shellcheck disable=SC1091
 source /usr/share/bash-completion/bash_completion || exit 1
 # shellcheck disable=SC1091
@@ -16,12 +17,17 @@ mkdir "$scratch/folder"
 cd "$scratch" || exit 1
 failures=0
 
-# complete LINE: the words offered for the end of LINE, one per line, sorted.
+# complete LINE: the words offered for the end of LINE, one per line, sorted. The words of LINE
+# are separated by spaces, or by "|" when it holds one (for words with spaces).
 complete_line() {
-  COMP_LINE=$1
+  COMP_LINE=${1//|/ }
   COMP_POINT=${#COMP_LINE}
-  read -r -a COMP_WORDS <<<"$COMP_LINE"
-  [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=("")
+  if [[ $1 == *'|'* ]]; then
+    IFS='|' read -r -a COMP_WORDS <<<"$1"
+  else
+    read -r -a COMP_WORDS <<<"$1"
+  fi
+  [[ $1 == *' ' && $1 != *'|'* ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _inkvault inkvault "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
@@ -52,5 +58,14 @@ expect "inkvault decrypt mail.qlxivl --pass" --passphrase-file --passphrase-fd
 expect "inkvault render --eml x -" -d --json --force --eml
 expect "inkvault recipients -" '!-a' '!--json'
 expect "inkvault extract mail.qlxivl -d " folder '!notes.txt' '!mail.qlxivl'
+if [ -n "$build" ] && [ -f "$build/xdg/quorlex-inkvault/registry.reg" ]; then
+  # The provider's default store in a home of its own.
+  export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+  export XDG_CONFIG_DIRS=$build/xdg
+  mkdir -p "$HOME"
+  expect "inkvault save mail.qlxivl --folder Local" "Local Folders/Inbox" "Local Folders/Sent"
+  expect 'inkvault|save|mail.qlxivl|--folder|Local\ Folders/S' "Local Folders/Sent" '!Local Folders/Inbox'
+  expect "inkvault|save|mail.qlxivl|--folder|'Local Folders/I" "Local Folders/Inbox" '!Local Folders/Sent'
+fi
 [ "$failures" -eq 0 ] && echo "completion: all cases passed"
 exit $((failures > 0))
