@@ -27,7 +27,7 @@ class SaveInOutlookFolder {
   void Save(const mapi::EntryId& folderId);
 
  private:
-  const ShownMessage& m_shown;
+  ShownMessage m_shown;
   std::shared_ptr<TViDuroMsgStore> m_store;
 };
 
