@@ -71,6 +71,9 @@ std::set<std::string> FilesBelow(const fs::path& dir) {
 class MailStoreCommand : public qlx::testing::InkvaultTest {
  protected:
   void SetUp() override {
+    if (std::string(QLX_MAILDIR_PROVIDER).empty()) {
+      GTEST_SKIP() << "the Maildir provider is not built";
+    }
     fs::create_directories(Dir() / "etc/quorlex-inkvault");
     fs::create_directories(Dir() / "config/quorlex-inkvault");
     WriteFile(Dir() / "etc/quorlex-inkvault/registry.reg", MachineRegistry());
