@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -14,6 +15,9 @@
 #include "reader/ui/i18n/translate_window.h"
 #include "reader/ui/main_window.h"
 #include "reader/ui/mapi_status.h"
+#include "reader/ui/mnemonics.h"
+#include "reader/ui/passphrase_form.h"
+#include "reader/ui/shell/open_with.h"
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
 
@@ -52,7 +56,9 @@ QString Quoted(const QString& text) {
 
 void Add(QList<Entry>& entries, const QStringList& texts, const QString& origin,
          bool cFormat = false) {
-  for (const QString& text : texts) {
+  for (const QString& shown : texts) {
+    // Mnemonics are given after translation: the catalog holds the plain captions.
+    const QString text = PlainCaption(shown);
     const bool known = std::any_of(entries.begin(), entries.end(),
                                    [&text](const Entry& entry) { return entry.text == text; });
     if (!known) {
@@ -105,6 +111,23 @@ int main(int argc, char** argv) {
     TGetTextMessageForm box;
     box.setWindowTitle(QString());
     Add(entries, CollectWindowTexts(&box, rules), QStringLiteral("TGetTextMessageForm"));
+  }
+  {
+    TGetPassphraseForm passphrase;
+    passphrase.setWindowTitle(QString());
+    Add(entries, CollectWindowTexts(&passphrase, rules), QStringLiteral("TGetPassphraseForm"));
+    // Its title is the group box's caption too.
+    Add(entries, {QStringLiteral("Passphrase")}, QStringLiteral("TGetPassphraseForm"));
+  }
+  {
+    OpenWithDialog openWith(QStringLiteral("/file"), {});
+    openWith.setWindowTitle(QString());
+    // The prompt names the file: its format is among the texts built in code.
+    auto* prompt = openWith.findChild<QLabel*>(QStringLiteral("lblPrompt"));
+    prompt->clear();
+    prompt->setToolTip(QString());
+    Add(entries, CollectWindowTexts(&openWith, rules), QStringLiteral("OpenWithDialog"));
+    Add(entries, {QStringLiteral("Open with")}, QStringLiteral("OpenWithDialog"));
   }
   for (const qlx::i18n::ResourceString& text : CodeTexts()) {
     const QString value =

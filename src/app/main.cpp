@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "i18n/translator.h"
 #include "platform/termination_signals.h"
 #include "reader/ui/action_icons.h"
 #include "reader/ui/command_arguments.h"
+#include "reader/ui/i18n/qt_translations.h"
 #include "reader/ui/i18n/translation_startup.h"
 #include "reader/ui/main_window.h"
 
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("quorlex-inkvault-reader"));
   QApplication::setWindowIcon(qlx::reader::ui::ApplicationIcon());
   // Before any window: each window translates itself as it is made.
-  qlx::reader::ui::StartTranslation();
+  const qlx::i18n::Translator& translator = qlx::reader::ui::StartTranslation();
+  // Qt's own dialogs and buttons in the same language.
+  qlx::reader::ui::InstallQtTranslations(translator.Language());
 
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();

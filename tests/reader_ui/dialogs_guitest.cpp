@@ -19,6 +19,7 @@
 #include "reader/ui/action_rules.h"
 #include "reader/ui/error_display.h"
 #include "reader/ui/extension_icon.h"
+#include "reader/ui/mnemonics.h"
 #include "reader/ui/passphrase_form.h"
 #include "reader/ui/preferred_font.h"
 #include "reader/ui/shell/open_with.h"
@@ -202,7 +203,7 @@ TEST(TextViewerForm, ShowsLinesReadOnlyWithAnEmptyTitle) {
   viewer.SetLines({QStringLiteral("Subject: a"), QStringLiteral(" folded"), QString()});
   EXPECT_EQ(viewer.Lines(),
             (QStringList{QStringLiteral("Subject: a"), QStringLiteral(" folded"), QString()}));
-  EXPECT_EQ(viewer.CloseAction()->text(), QStringLiteral("Close"));
+  EXPECT_EQ(PlainCaption(viewer.CloseAction()->text()), QStringLiteral("Close"));
 }
 
 TEST(PreferredFont, FallsBackToArial) {

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 
 #include "reader/ui/header_panel.h"
+#include "reader/ui/mnemonics.h"
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/view/message_browser.h"
 #include "reader/ui/view/notice_bar.h"
@@ -70,7 +71,7 @@ TEST_F(MainWindowTest, StartsOnTheLogoPageWithCaptionStatusAndActions) {
                            "MainMenu", "AttachmentViewPopupMenu"}) {
     EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
   }
-  EXPECT_EQ(window->Action("actOpenMessage")->text(), QStringLiteral("Open..."));
+  EXPECT_EQ(PlainCaption(window->Action("actOpenMessage")->text()), QStringLiteral("Open..."));
   EXPECT_EQ(window->Action("actOpenMessage")->toolTip(), QStringLiteral("Open encrypted message"));
   EXPECT_EQ(window->Action("actSaveInOutlookFolder")->toolTip(),
             QStringLiteral("Save message in outlook folder"));
@@ -295,9 +296,11 @@ TEST_F(MainWindowTest, HeaderAndSourceViewers) {
   struct Case {
     void (TMailViewerForm::*command)();
     QStringList expected;
+    QString title;  // each viewer says what it shows
   };
-  for (const Case& c : {Case{&TMailViewerForm::actShowHeaderExecute, header},
-                        Case{&TMailViewerForm::actShowSourceExecute, source}}) {
+  for (const Case& c :
+       {Case{&TMailViewerForm::actShowHeaderExecute, header, QStringLiteral("Message header")},
+        Case{&TMailViewerForm::actShowSourceExecute, source, QStringLiteral("Message source")}}) {
     QStringList shown;
     QString title = QStringLiteral("unset");
     bool readOnly = false;
@@ -311,7 +314,7 @@ TEST_F(MainWindowTest, HeaderAndSourceViewers) {
     });
     (window.get()->*c.command)();
     EXPECT_EQ(shown, c.expected);
-    EXPECT_TRUE(title.isEmpty());
+    EXPECT_EQ(title, c.title);
     EXPECT_TRUE(readOnly);
   }
   EXPECT_EQ(header.size(), 11);

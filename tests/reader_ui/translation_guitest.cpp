@@ -24,14 +24,19 @@
 #include "i18n/language.h"
 #include "i18n/mo_catalog.h"
 #include "i18n/translator.h"
+#include "reader/ui/error_display.h"
 #include "reader/ui/header_panel.h"
 #include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/qt_translations.h"
+#include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/i18n/translate_window.h"
 #include "reader/ui/i18n/translation_startup.h"
 #include "reader/ui/i18n/window_walker.h"
 #include "reader/ui/mapi_status.h"
+#include "reader/ui/mnemonics.h"
 #include "reader/ui/passphrase_form.h"
+#include "reader/ui/shell/open_with.h"
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/translation_hooks.h"
@@ -345,7 +350,12 @@ QStringList TextsOf(QWidget& window) {
   window.setWindowTitle(QString());
   i18n::Translator rules("/nonexistent", "C");
   AddQtIgnores(rules);
-  return CollectWindowTexts(&window, rules);
+  // The catalog knows the captions without their mnemonics.
+  QStringList texts;
+  for (const QString& text : CollectWindowTexts(&window, rules)) {
+    texts.append(PlainCaption(text));
+  }
+  return texts;
 }
 
 TEST(GermanCatalog, TranslatesEveryTextOfTheTranslatedWindows) {
@@ -363,6 +373,15 @@ TEST(GermanCatalog, TranslatesEveryTextOfTheTranslatedWindows) {
   texts += TextsOf(viewer);
   TGetTextMessageForm box;
   texts += TextsOf(box);
+  TGetPassphraseForm passphrase;
+  texts += TextsOf(passphrase);
+  OpenWithDialog openWith(QStringLiteral("/tmp/x.pdf"), {});
+  openWith.findChild<QLabel*>(QStringLiteral("lblPrompt"))->clear();
+  openWith.findChild<QLabel*>(QStringLiteral("lblPrompt"))->setToolTip(QString());
+  texts += TextsOf(openWith);
+  // Qt's own buttons are translated by Qt's catalogs.
+  texts.removeAll(QStringLiteral("OK"));
+  texts.removeAll(QStringLiteral("Cancel"));
   for (const i18n::ResourceString& text : CodeTexts()) {
     texts += QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
   }
@@ -439,8 +458,8 @@ TEST(GermanReaderChild, ReportsAnUnreadableCatalog) {
   EXPECT_EQ(shown.text,
             QStringLiteral("This file is not a valid GNU gettext mo file: ") + path + u'.');
   EXPECT_EQ(shown.icon, QMessageBox::Critical);
-  EXPECT_EQ(window.Action("actOpenMessage")->text(), QStringLiteral("Open..."));
-  EXPECT_EQ(viewer.CloseAction()->text(), QStringLiteral("Close"));
+  EXPECT_EQ(PlainCaption(window.Action("actOpenMessage")->text()), QStringLiteral("Open..."));
+  EXPECT_EQ(PlainCaption(viewer.CloseAction()->text()), QStringLiteral("Close"));
 }
 
 TEST(GermanReaderChild, SpeaksGerman) {
@@ -455,31 +474,57 @@ TEST(GermanReaderChild, SpeaksGerman) {
 
   TMailViewerForm window({}, QFile::encodeName(dir.filePath(QStringLiteral("w"))).toStdString());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorlex - Inkvault Light Reader 1.0.3"));
-  EXPECT_EQ(window.Action("actOpenMessage")->text(), Text("Öffnen..."));
+  EXPECT_EQ(PlainCaption(window.Action("actOpenMessage")->text()), Text("Öffnen..."));
   EXPECT_EQ(window.Action("actOpenMessage")->toolTip(), Text("Verschlüsselte Nachricht öffnen"));
-  EXPECT_EQ(window.Action("actSaveAttachment")->text(), Text("Anhang speichern"));
-  EXPECT_EQ(window.menuBar()->actions().front()->text(), Text("Datei"));
+  EXPECT_EQ(PlainCaption(window.Action("actSaveAttachment")->text()), Text("Anhang speichern"));
+  EXPECT_EQ(PlainCaption(window.menuBar()->actions().front()->text()), Text("Datei"));
+  // German words get German mnemonics: every menu and item has one, unique among its
+  // siblings.
+  EXPECT_EQ(window.menuBar()->actions().front()->text(), Text("&Datei"));
+  EXPECT_EQ(PlainCaption(window.Action("actSaveAllAttachments")->text()),
+            Text("Alle Anhänge speichern..."));
+  EXPECT_EQ(PlainCaption(window.Action("actAbout")->text()), Text("Über"));
   EXPECT_EQ(window.StatusText(), Text("Keine MAPI-Unterstützung."));
   EXPECT_EQ(window.Header()->findChild<QLabel*>(QStringLiteral("lblSubject"))->text(),
             Text("Betreff:"));
 
   TTextViewerForm viewer(&window);
-  EXPECT_EQ(viewer.CloseAction()->text(), Text("Schließen"));
+  EXPECT_EQ(PlainCaption(viewer.CloseAction()->text()), Text("Schließen"));
   TGetTextMessageForm box;
   EXPECT_EQ(box.windowTitle(), QStringLiteral("Quorlex Inkvault Light Reader"));
 
-  // Never translated: the passphrase dialog, even as a child of the translated window.
+  // A German user reads the passphrase dialog, the Open with dialog and the container's
+  // errors in German too.
   TGetPassphraseForm passphrase(&window);
-  EXPECT_EQ(passphrase.windowTitle(), QStringLiteral("Passphrase"));
   const QList<QLabel*> labels = passphrase.findChildren<QLabel*>();
   QStringList captions;
   for (const QLabel* label : labels) {
     captions.append(label->text());
   }
-  EXPECT_TRUE(captions.contains(QStringLiteral("E-mail address:")))
-      << captions.join(u'|').toStdString();
-  EXPECT_TRUE(passphrase.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text() ==
-              QStringLiteral("Cancel"));
+  EXPECT_TRUE(captions.contains(Text("E-Mail-Adresse:"))) << captions.join(u'|').toStdString();
+  EXPECT_EQ(passphrase.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(),
+            Text("Abbrechen"));
+  OpenWithDialog openWith(QStringLiteral("/tmp/") + QString(300, u'n') + QStringLiteral(".pdf"),
+                          {});
+  const QString prompt = openWith.findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();
+  EXPECT_TRUE(prompt.startsWith(Text("Wählen Sie das Programm"))) << prompt.toStdString();
+  // A long name is cut in its middle and the dialog stays narrow.
+  EXPECT_TRUE(prompt.contains(u'\u2026')) << prompt.toStdString();
+  EXPECT_TRUE(prompt.contains(QStringLiteral("n.pdf")));
+  openWith.show();
+  EXPECT_LE(openWith.width(), 600);
+  EXPECT_EQ(ErrorDisplayText(*TranslatedContainerMessage("Invalid passphrase.")),
+            Text("Ungültige Passphrase."));
+  EXPECT_EQ(ErrorDisplayText(*TranslatedContainerMessage("Invalid file format")),
+            Text("Ungültiges Dateiformat."));
+  EXPECT_EQ(*TranslatedContainerMessage("E-mail address not found."),
+            Text("E-Mail-Adresse nicht gefunden."));
+  EXPECT_FALSE(TranslatedContainerMessage("Something else.").has_value());
+
+  // Qt's own dialogs and buttons speak German once its catalogs are loaded.
+  EXPECT_EQ(InstallQtTranslations(language), 2);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), Text("Abbrechen"));
+  EXPECT_EQ(InstallQtTranslations("C"), 0);
 
   EXPECT_EQ(LoadText(kNavigationDisabled),
             Text("Aus Sicherheitsgründen ist die Navigation deaktiviert."));

@@ -31,6 +31,12 @@ void FillHeaderLabels(const mime::TMessageHeader& header, MessageView& view) {
   view.ccVisible = !header.Cc().empty();
   view.topPanelHeight = view.ccVisible ? kTopPanelHeight : kTopPanelHeightWithoutCc;
   view.cc = view.ccVisible ? MailboxListLabel(header.Cc()) : std::u16string();
+  view.toList.clear();
+  for (const auto& mailbox : header.To())
+    view.toList.push_back(Utf8ToWide(FormatMailbox(mailbox)));
+  view.ccList.clear();
+  for (const auto& mailbox : header.Cc())
+    view.ccList.push_back(Utf8ToWide(FormatMailbox(mailbox)));
 }
 
 }  // namespace qlx::reader

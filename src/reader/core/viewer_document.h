@@ -63,6 +63,9 @@ struct MessageView {
   std::u16string date;
   std::u16string to;
   std::u16string cc;
+  /// The mailboxes of the To and Cc labels one by one, so none is read as two.
+  std::vector<std::u16string> toList;
+  std::vector<std::u16string> ccList;
   bool ccVisible = false;
   int topPanelHeight = kTopPanelHeightWithoutCc;
   std::vector<AttachmentItem> attachments;

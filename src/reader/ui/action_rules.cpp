@@ -16,6 +16,8 @@ ActionEnabling ComputeActionEnabling(const ActionInputs& inputs) {
   e.openAttachment = inputs.attachmentSelected;
   e.openAttachmentWith = inputs.attachmentSelected;
   e.saveAttachment = inputs.attachmentSelected;
+  e.saveMessageAs = inputs.messageOpen;
+  e.saveAllAttachments = inputs.messageOpen && inputs.attachmentCount > 0;
   return e;
 }
 

@@ -12,6 +12,7 @@ struct ActionInputs {
   bool messageOpen = false;    // the message's source holds at least one line
   bool readerPageShown = false;
   bool attachmentSelected = false;
+  int attachmentCount = 0;  // entries of the loaded message's attachment list
 };
 
 struct ActionEnabling {
@@ -23,6 +24,8 @@ struct ActionEnabling {
   bool openAttachment = false;
   bool openAttachmentWith = false;
   bool saveAttachment = false;
+  bool saveMessageAs = false;
+  bool saveAllAttachments = false;
 
   bool operator==(const ActionEnabling&) const = default;
 };

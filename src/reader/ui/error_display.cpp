@@ -6,6 +6,7 @@
 
 #include "reader/ui/application_title.h"
 #include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/reader_texts.h"
 
 namespace qlx::reader::ui {
 
@@ -33,6 +34,9 @@ QString CurrentExceptionMessage() {
     return QString::fromLocal8Bit(e.what());
   } catch (const std::exception& e) {
     if (auto translated = TranslatedFileErrorMessage(e.what())) {
+      return *translated;
+    }
+    if (auto translated = TranslatedContainerMessage(e.what())) {
       return *translated;
     }
     return QString::fromLocal8Bit(e.what());

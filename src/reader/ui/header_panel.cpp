@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "reader/ui/recipient_label.h"
+
 namespace qlx::reader::ui {
 namespace {
 
@@ -11,6 +13,8 @@ constexpr int kRowHeight = 14;
 constexpr int kCaptionRight = 80;
 constexpr int kValueLeft = 88;
 constexpr int kValueRightGap = 8;
+constexpr int kToRow = 3;
+constexpr int kCcRow = 4;
 
 }  // namespace
 
@@ -37,12 +41,15 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QFrame(parent) {
     caption->setGeometry(0, kRowTop + row * kRowStep, kCaptionRight, kRowHeight);
     m_captions[row] = caption;
 
-    auto* value = new QLabel(this);
+    // To and Cc can be long: one line cut with "…", the whole list on a click.
+    QLabel* value = row >= kToRow ? new RecipientLabel(this) : new QLabel(this);
     value->setObjectName(QString::fromLatin1(valueNames[row]));
-    value->setWordWrap(true);
     value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     value->setTextFormat(Qt::PlainText);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (row < kToRow) {
+      value->setWordWrap(true);
+      value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     m_values[row] = value;
   }
   SetCcVisible(false);
@@ -53,13 +60,26 @@ void HeaderPanel::SetValues(const QString& subject, const QString& from, const Q
   const QString texts[] = {subject, from, date, to, cc};
   for (int row = 0; row < 5; ++row) {
     m_values[row]->setText(texts[row]);
-    m_values[row]->setToolTip(texts[row]);
+    m_values[row]->setToolTip(PlainToolTip(texts[row]));
   }
 }
 
+void HeaderPanel::SetRecipients(const QStringList& to, const QStringList& cc) {
+  ToRow()->SetRecipients(m_values[kToRow]->text(), to);
+  CcRow()->SetRecipients(m_values[kCcRow]->text(), cc);
+}
+
+RecipientLabel* HeaderPanel::ToRow() const {
+  return static_cast<RecipientLabel*>(m_values[kToRow]);
+}
+
+RecipientLabel* HeaderPanel::CcRow() const {
+  return static_cast<RecipientLabel*>(m_values[kCcRow]);
+}
+
 void HeaderPanel::SetCcVisible(bool visible) {
-  m_captions[4]->setVisible(visible);
-  m_values[4]->setVisible(visible);
+  m_captions[kCcRow]->setVisible(visible);
+  m_values[kCcRow]->setVisible(visible);
 }
 
 void HeaderPanel::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,8 @@ class QLabel;
 
 namespace qlx::reader::ui {
 
+class RecipientLabel;
+
 class HeaderPanel : public QFrame {
   Q_OBJECT
 
@@ -17,6 +19,8 @@ class HeaderPanel : public QFrame {
 
   void SetValues(const QString& subject, const QString& from, const QString& date,
                  const QString& to, const QString& cc);
+  /// The To and Cc mailboxes one by one, for their tooltips and full lists; after SetValues.
+  void SetRecipients(const QStringList& to, const QStringList& cc);
   void SetCcVisible(bool visible);
 
   QLabel* SubjectValue() const { return m_values[0]; }
@@ -25,6 +29,8 @@ class HeaderPanel : public QFrame {
   QLabel* ToValue() const { return m_values[3]; }
   QLabel* CcValue() const { return m_values[4]; }
   QLabel* CcCaption() const { return m_captions[4]; }
+  RecipientLabel* ToRow() const;
+  RecipientLabel* CcRow() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

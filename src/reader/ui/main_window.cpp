@@ -32,18 +32,28 @@
 #include "reader/core/workspace.h"
 #include "reader/ui/action_icons.h"
 #include "reader/ui/application_title.h"
+#include "reader/ui/attachment_list_view.h"
 #include "reader/ui/dialog_passphrase_prompt.h"
 #include "reader/ui/error_display.h"
 #include "reader/ui/extension_icon.h"
 #include "reader/ui/header_panel.h"
+#include "reader/ui/help_dialogs.h"
 #include "reader/ui/i18n/code_texts.h"
+#include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/logo_page.h"
 #include "reader/ui/mapi_status.h"
+#include "reader/ui/mnemonics.h"
 #include "reader/ui/preferred_font.h"
 #include "reader/ui/qt_text.h"
+#include "reader/ui/reader_settings.h"
+#include "reader/ui/recent_files.h"
+#include "reader/ui/recipient_label.h"
+#include "reader/ui/save_copies.h"
+#include "reader/ui/sealed_file_drop.h"
 #include "reader/ui/shell/desktop_open.h"
 #include "reader/ui/shell/file_association.h"
 #include "reader/ui/shell/open_with.h"
+#include "reader/ui/standard_shortcuts.h"
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/translation_hooks.h"
@@ -80,6 +90,12 @@ const ActionEntry kActions[] = {
     {"actOpenAttachment", "Attachment", "Open", nullptr, -1},
     {"actOpenAttachmentWith", "Attachment", "Open with...", nullptr, -1},
     {"actSaveAttachment", "Attachment", "Save attachment", nullptr, -1},
+    {"actSaveMessageAs", "File", "Save message as...", "Save the decrypted message as a file", -1},
+    {"actSaveAllAttachments", "Attachment", "Save all attachments...",
+     "Save every attachment into a folder", -1},
+    {"actHelpContents", "Help", "Help contents", nullptr, -1},
+    {"actKeyboardShortcuts", "Help", "Keyboard shortcuts", nullptr, -1},
+    {"actAbout", "Help", "About", nullptr, -1},
 };
 
 QString FromSystem(const std::string& text) {
@@ -139,6 +155,10 @@ void TMailViewerForm::FormCreate() {
   ApplyPreferredFont(this, QStringLiteral("@Arial Unicode MS"));
   TranslateWindow(this);
   setWindowTitle(MainWindowCaption());
+  // Keys and mnemonics come after translation: the catalog knows the captions without them.
+  ApplyShortcuts(this, MainWindowShortcuts());
+  AssignMnemonics(menuBar());
+  AssignMnemonics(m_attachmentMenu);
   // The client area holds toolbar, pages and status bar; the menu bar comes on top of it.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   ShowLogoPage();
@@ -176,6 +196,15 @@ void TMailViewerForm::BuildActions() {
           &TMailViewerForm::actOpenAttachmentWithExecute);
   connect(Action("actSaveAttachment"), &QAction::triggered, this,
           &TMailViewerForm::actSaveAttachmentExecute);
+  connect(Action("actSaveMessageAs"), &QAction::triggered, this,
+          &TMailViewerForm::actSaveMessageAsExecute);
+  connect(Action("actSaveAllAttachments"), &QAction::triggered, this,
+          &TMailViewerForm::actSaveAllAttachmentsExecute);
+  connect(Action("actHelpContents"), &QAction::triggered, this,
+          &TMailViewerForm::actHelpContentsExecute);
+  connect(Action("actKeyboardShortcuts"), &QAction::triggered, this,
+          &TMailViewerForm::actKeyboardShortcutsExecute);
+  connect(Action("actAbout"), &QAction::triggered, this, &TMailViewerForm::actAboutExecute);
 }
 
 QAction* TMailViewerForm::Action(const char* name) const {
@@ -188,6 +217,13 @@ void TMailViewerForm::BuildMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("File1"));
   file->addAction(Action("actOpenMessage"));
+  m_recentMenu = file->addMenu(QStringLiteral("Open recent"));
+  m_recentMenu->setObjectName(QStringLiteral("OpenRecentMenu"));
+  connect(m_recentMenu, &QMenu::aboutToShow, this, &TMailViewerForm::FillRecentMenu);
+  file->addSeparator();
+  file->addAction(Action("actSaveMessageAs"));
+  file->addAction(Action("actSaveAllAttachments"));
+  file->addSeparator();
   file->addAction(Action("actForwardMessage"));
   file->addAction(Action("actSaveInOutlookFolder"));
   file->addAction(Action("actCloseMessage"));
@@ -197,7 +233,13 @@ void TMailViewerForm::BuildMenus() {
   view->setObjectName(QStringLiteral("View1"));
   view->addAction(Action("actShowHeader"));
   view->addAction(Action("actShowSource"));
-  for (QMenu* menu : {file, view}) {
+  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  help->setObjectName(QStringLiteral("Help1"));
+  help->addAction(Action("actHelpContents"));
+  help->addAction(Action("actKeyboardShortcuts"));
+  help->addSeparator();
+  help->addAction(Action("actAbout"));
+  for (QMenu* menu : {file, view, help}) {
     connect(menu, &QMenu::aboutToShow, this, &TMailViewerForm::ActionListUpdate);
   }
 
@@ -224,6 +266,8 @@ void TMailViewerForm::BuildMenus() {
   m_attachmentMenu->addAction(Action("actOpenAttachment"));
   m_attachmentMenu->addAction(Action("actOpenAttachmentWith"));
   m_attachmentMenu->addAction(Action("actSaveAttachment"));
+  m_attachmentMenu->addSeparator();
+  m_attachmentMenu->addAction(Action("actSaveAllAttachments"));
   // The default item, shown in bold.
   m_attachmentMenu->setDefaultAction(Action("actOpenAttachment"));
   connect(m_attachmentMenu, &QMenu::aboutToShow, this, &TMailViewerForm::ActionListUpdate);
@@ -273,7 +317,8 @@ void TMailViewerForm::BuildPages() {
   browserLayout->addWidget(m_browser);
   m_splitter->addWidget(m_browserPanel);
 
-  m_attachmentView = new QListWidget(m_splitter);
+  auto* attachmentView = new AttachmentListView(m_splitter);
+  m_attachmentView = attachmentView;
   m_attachmentView->setObjectName(QStringLiteral("AttachmentView"));
   m_attachmentView->setViewMode(QListView::ListMode);
   m_attachmentView->setFlow(QListView::LeftToRight);
@@ -301,6 +346,18 @@ void TMailViewerForm::BuildPages() {
           });
   connect(m_attachmentView, &QListWidget::doubleClicked, this,
           &TMailViewerForm::AttachmentViewDblClick);
+  connect(attachmentView, &AttachmentListView::openRequested, this,
+          &TMailViewerForm::actOpenAttachmentExecute);
+  attachmentView->SetFileWriter(
+      [this](QListWidgetItem* item) { return WriteDraggedAttachment(item); });
+
+  // Tab goes from the header rows to the message and on to the attachments.
+  setTabOrder(m_header->ToRow(), m_header->CcRow());
+  setTabOrder(m_header->CcRow(), m_browser);
+  setTabOrder(m_browser, m_attachmentView);
+
+  auto* drop = new SealedFileDrop([this](const QString& path) { OpenChosenFile(path); }, this);
+  drop->Watch(this);
 
   connect(m_browser, &MessageBrowser::navigateComplete, this,
           &TMailViewerForm::WebBrowserNavigateComplete2);
@@ -380,11 +437,13 @@ QString TMailViewerForm::StatusText() const {
 
 void TMailViewerForm::ShowLogoPage() {
   m_pages->setCurrentWidget(m_logoPage);
+  setWindowTitle(MainWindowCaption());
   ActionListUpdate();
 }
 
 void TMailViewerForm::ShowReaderPage() {
   m_pages->setCurrentWidget(m_readerPage);
+  setWindowTitle(MessageWindowTitle(ToQString(m_controller->View().subject)));
   ActionListUpdate();
 }
 
@@ -394,6 +453,7 @@ void TMailViewerForm::ActionListUpdate() {
   inputs.messageOpen = MessageOpen();
   inputs.readerPageShown = ReaderPageShown();
   inputs.attachmentSelected = SelectedAttachment() >= 0;
+  inputs.attachmentCount = static_cast<int>(m_controller->Document().Attachments.size());
   const ActionEnabling e = ComputeActionEnabling(inputs);
   Action("actForwardMessage")->setEnabled(e.forwardMessage);
   Action("actSaveInOutlookFolder")->setEnabled(e.saveInOutlookFolder);
@@ -403,6 +463,8 @@ void TMailViewerForm::ActionListUpdate() {
   Action("actOpenAttachment")->setEnabled(e.openAttachment);
   Action("actOpenAttachmentWith")->setEnabled(e.openAttachmentWith);
   Action("actSaveAttachment")->setEnabled(e.saveAttachment);
+  Action("actSaveMessageAs")->setEnabled(e.saveMessageAs);
+  Action("actSaveAllAttachments")->setEnabled(e.saveAllAttachments);
 }
 
 void TMailViewerForm::OpenMessageFile(const std::string& path) {
@@ -410,6 +472,7 @@ void TMailViewerForm::OpenMessageFile(const std::string& path) {
   if (!m_controller->OpenMessageFile(path, prompt)) {
     return;
   }
+  AddRecentFile(QFile::decodeName(QByteArray::fromStdString(m_controller->SealedPath())));
   ShowRenderedMessage();
   ShowReaderPage();
 }
@@ -424,6 +487,7 @@ void TMailViewerForm::ShowRenderedMessage() {
 
   m_header->SetValues(ToQString(view.subject), ToQString(view.from), ToQString(view.date),
                       ToQString(view.to), ToQString(view.cc));
+  m_header->SetRecipients(ToQStringList(view.toList), ToQStringList(view.ccList));
   m_header->SetCcVisible(view.ccVisible);
   m_topPanel->setFixedHeight(view.topPanelHeight);
   m_notices->SetNotice(QStringLiteral("incomplete"), m_controller->Message().RootPart().EndsEarly()
@@ -507,12 +571,124 @@ std::string TMailViewerForm::WriteSelectedAttachment() {
 }
 
 void TMailViewerForm::actOpenMessageExecute() {
-  Run([this] {
-    const QString chosen = AskOpenFileName();
-    if (!chosen.isEmpty()) {
-      OpenMessageFile(WideToSystem(ToU16(chosen)));
+  const QString chosen = AskOpenFileName();
+  if (!chosen.isEmpty()) {
+    OpenChosenFile(chosen);
+  }
+}
+
+void TMailViewerForm::OpenChosenFile(const QString& path) {
+  Run([this, path] { OpenMessageFile(WideToSystem(ToU16(path))); });
+}
+
+void TMailViewerForm::FillRecentMenu() {
+  m_recentMenu->clear();
+  const QStringList files = RecentFiles();
+  if (files.isEmpty()) {
+    m_recentMenu->addAction(LoadText(kRecentFilesEmpty))->setEnabled(false);
+    return;
+  }
+  int number = 0;
+  for (const QString& file : files) {
+    ++number;
+    // The number is the mnemonic; a "&" in the name is literal.
+    QString name = QFileInfo(file).fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
+                                     : QStringLiteral("1&0 %1").arg(name);
+    QAction* entry = m_recentMenu->addAction(text);
+    entry->setToolTip(file);
+    entry->setStatusTip(file);
+    entry->setData(file);
+    connect(entry, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+  }
+  m_recentMenu->setToolTipsVisible(true);
+}
+
+void TMailViewerForm::OpenRecentFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    RemoveRecentFile(path);
+    ShowNotice(LoadText(kRecentFileMissing).arg(path));
+    return;
+  }
+  OpenChosenFile(path);
+}
+
+void TMailViewerForm::ShowNotice(const QString& text) {
+  QMessageBox box(QMessageBox::Information, ApplicationTitle(), text, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("NoticeBox"));
+  box.exec();
+}
+
+QString TMailViewerForm::WriteDraggedAttachment(QListWidgetItem* item) {
+  QString path;
+  Run([this, item, &path] {
+    const auto index = item->data(Qt::UserRole).toULongLong();
+    if (index >= m_controller->Document().Attachments.size()) {
+      return;
     }
+    path = QString::fromLocal8Bit(
+        WriteAttachmentToWorkDir(m_controller->Document(), static_cast<std::size_t>(index))
+            .c_str());
   });
+  return path;
+}
+
+void TMailViewerForm::actSaveMessageAsExecute() {
+  Run([this] {
+    if (!MessageOpen()) {
+      return;
+    }
+    const QString target =
+        AskSaveMessageFileName(MessageCopyName(ToQString(m_controller->View().subject)));
+    if (target.isEmpty() || !ConfirmUnencryptedCopy(target)) {
+      return;
+    }
+    SaveMessageCopy(m_controller->Message(), target);
+  });
+}
+
+void TMailViewerForm::actSaveAllAttachmentsExecute() {
+  Run([this] {
+    if (m_controller->Document().Attachments.empty()) {
+      return;
+    }
+    const QString folder = AskSaveFolder();
+    if (folder.isEmpty()) {
+      return;
+    }
+    const std::vector<SaveTarget> targets = PlanSaveAll(m_controller->Document(), folder);
+    QStringList existing;
+    for (const SaveTarget& target : targets) {
+      if (target.exists) {
+        existing.append(target.name);
+      }
+    }
+    ExistingFiles answer = ExistingFiles::Keep;
+    if (!existing.isEmpty()) {
+      const std::optional<ExistingFiles> chosen = AskReplaceExisting(folder, existing);
+      if (!chosen) {
+        return;
+      }
+      answer = *chosen;
+    }
+    const int saved = SaveAll(m_controller->Document(), targets, answer);
+    m_statusText->setText(LoadText(kSaveAllDone).arg(saved).arg(folder));
+  });
+}
+
+void TMailViewerForm::actHelpContentsExecute() {
+  ShortcutsDialog dialog(this, LoadText(kHelpTitle), LoadText(kHelpText));
+  dialog.exec();
+}
+
+void TMailViewerForm::actKeyboardShortcutsExecute() {
+  ShortcutsDialog dialog(this, LoadText(kShortcutsTitle));
+  dialog.exec();
+}
+
+void TMailViewerForm::actAboutExecute() {
+  ShowAboutBox(this, QString::fromLocal8Bit(m_workDir.c_str()));
 }
 
 void TMailViewerForm::actForwardMessageExecute() {
@@ -559,6 +735,7 @@ void TMailViewerForm::actExitExecute() {
 void TMailViewerForm::actShowHeaderExecute() {
   Run([this] {
     TTextViewerForm viewer(this);
+    viewer.setWindowTitle(PlainCaption(Action("actShowHeader")->text()));
     viewer.SetLines(ToQStringList(HeaderViewerLines(m_controller->Message())));
     viewer.exec();
   });
@@ -567,6 +744,7 @@ void TMailViewerForm::actShowHeaderExecute() {
 void TMailViewerForm::actShowSourceExecute() {
   Run([this] {
     TTextViewerForm viewer(this);
+    viewer.setWindowTitle(PlainCaption(Action("actShowSource")->text()));
     viewer.SetLines(ToQStringList(SourceViewerLines(m_controller->Message())));
     viewer.exec();
   });
@@ -613,23 +791,92 @@ void TMailViewerForm::AttachmentViewDblClick() {
 QString TMailViewerForm::AskOpenFileName() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OpenDialog"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  ConfigureOpenDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }
+  RememberFolder(QStringLiteral("open"), dialog.selectedFiles().front());
   return dialog.selectedFiles().front();
 }
 
 QString TMailViewerForm::AskSaveFileName(const QString& preset) {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("SaveDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(preset);
+  ConfigureSaveDialog(dialog, preset);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }
+  RememberFolder(QStringLiteral("save"), dialog.selectedFiles().front());
   return dialog.selectedFiles().front();
+}
+
+QString TMailViewerForm::AskSaveMessageFileName(const QString& preset) {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SaveMessageDialog"));
+  ConfigureSaveDialog(dialog, preset);
+  dialog.setWindowTitle(LoadText(kSaveAsTitle));
+  dialog.setNameFilters({LoadText(kEmlFilesFilter), LoadText(kAllFilesFilter)});
+  dialog.setDefaultSuffix(QStringLiteral("eml"));
+  // The copy is created exclusively: a taken name is refused, never replaced.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  RememberFolder(QStringLiteral("save"), dialog.selectedFiles().front());
+  return dialog.selectedFiles().front();
+}
+
+bool TMailViewerForm::ConfirmUnencryptedCopy(const QString& path) {
+  QMessageBox box(QMessageBox::Warning, LoadText(kSaveAsTitle),
+                  LoadText(kSaveAsUnencrypted).arg(path), QMessageBox::Save | QMessageBox::Cancel,
+                  this);
+  box.setObjectName(QStringLiteral("UnencryptedCopyBox"));
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Save;
+}
+
+QString TMailViewerForm::AskSaveFolder() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SaveAllDialog"));
+  dialog.setWindowTitle(LoadText(kSaveAllTitle));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setDirectory(LastFolder(QStringLiteral("save")));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  RememberFolder(QStringLiteral("save"), dialog.selectedFiles().front());
+  return dialog.selectedFiles().front();
+}
+
+std::optional<ExistingFiles> TMailViewerForm::AskReplaceExisting(const QString& folder,
+                                                                 const QStringList& names) {
+  QMessageBox box(QMessageBox::Question, LoadText(kSaveAllTitle),
+                  LoadText(kSaveAllExisting).arg(folder, names.join(QLatin1Char('\n'))),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("ReplaceExistingBox"));
+  box.setDefaultButton(QMessageBox::No);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return ExistingFiles::Replace;
+    case QMessageBox::No:
+      return ExistingFiles::Keep;
+    default:
+      return std::nullopt;
+  }
+}
+
+void TMailViewerForm::ConfigureOpenDialog(QFileDialog& dialog) {
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilters({LoadText(kSealedFilesFilter), LoadText(kAllFilesFilter)});
+  dialog.setDirectory(LastFolder(QStringLiteral("open")));
+}
+
+void TMailViewerForm::ConfigureSaveDialog(QFileDialog& dialog, const QString& preset) {
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDirectory(LastFolder(QStringLiteral("save")));
+  dialog.selectFile(preset);
 }
 
 void TMailViewerForm::LaunchDefaultApplication(const QString& path) {

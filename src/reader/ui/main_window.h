@@ -9,17 +9,21 @@
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "outlook/commands/shown_message.h"
 #include "reader/core/message_controller.h"
 #include "reader/ui/action_rules.h"
+#include "reader/ui/save_copies.h"
 
 class QAction;
 class QActionGroup;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -81,6 +85,20 @@ class TMailViewerForm : public QMainWindow {
   void actOpenAttachmentWithExecute();
   void actSaveAttachmentExecute();
   void AttachmentViewDblClick();
+  void actSaveMessageAsExecute();
+  void actSaveAllAttachmentsExecute();
+  void actHelpContentsExecute();
+  void actKeyboardShortcutsExecute();
+  void actAboutExecute();
+
+  /// Opens a file the user named (File > Open, a drop, a recent file): the open flow with its
+  /// errors shown; a file that opens joins the recent files.
+  void OpenChosenFile(const QString& path);
+  /// A recent file: opened, or dropped from the list with a message when it is gone.
+  void OpenRecentFile(const QString& path);
+  QMenu* RecentMenu() const { return m_recentMenu; }
+  /// Rebuilds File > Open recent from the settings (done whenever it opens).
+  void FillRecentMenu();
 
   QAction* Action(const char* name) const;
   QListWidget* AttachmentView() const { return m_attachmentView; }
@@ -104,6 +122,16 @@ class TMailViewerForm : public QMainWindow {
   virtual QString AskSaveFileName(const QString& preset);
   virtual void LaunchDefaultApplication(const QString& path);
   virtual void LaunchApplicationChooser(const QString& path);
+  virtual QString AskSaveMessageFileName(const QString& preset);
+  /// The plain warning that the copy is not encrypted; true to go on.
+  virtual bool ConfirmUnencryptedCopy(const QString& path);
+  virtual QString AskSaveFolder();
+  /// One question for every file that exists; nothing when the user cancels.
+  virtual std::optional<ExistingFiles> AskReplaceExisting(const QString& folder,
+                                                          const QStringList& names);
+  virtual void ShowNotice(const QString& text);
+  static void ConfigureOpenDialog(QFileDialog& dialog);
+  static void ConfigureSaveDialog(QFileDialog& dialog, const QString& preset);
 
  private:
   void FormCreate();
@@ -121,6 +149,7 @@ class TMailViewerForm : public QMainWindow {
   void OfferOpenWith(const QString& path, const QString& reason);
   int SelectedAttachment() const;
   std::string WriteSelectedAttachment();
+  QString WriteDraggedAttachment(QListWidgetItem* item);
   template <typename Command>
   void Run(Command&& command);
   void SaveInOutlookFolder();
@@ -146,6 +175,7 @@ class TMailViewerForm : public QMainWindow {
   QSplitter* m_splitter = nullptr;
   QListWidget* m_attachmentView = nullptr;
   QMenu* m_attachmentMenu = nullptr;
+  QMenu* m_recentMenu = nullptr;
   QLabel* m_statusText = nullptr;
 
   std::unique_ptr<outlook::TViDuroSession> m_mapiSession;

@@ -12,6 +12,7 @@
 #include "reader/core/open_flow.h"
 #include "reader/ui/preferred_font.h"
 #include "reader/ui/qt_text.h"
+#include "reader/ui/translation_hooks.h"
 
 namespace qlx::reader::ui {
 namespace {
@@ -77,6 +78,8 @@ TGetPassphraseForm::TGetPassphraseForm(QWidget* parent) : QDialog(parent) {
 
   resize(kClientWidth, kClientHeight);
   ApplyPreferredFont(this, QStringLiteral("@Arial Unicode MS"));
+  // A German user reads this dialog too: it is translated like every other window.
+  TranslateWindow(this);
 }
 
 void TGetPassphraseForm::resizeEvent(QResizeEvent* event) {

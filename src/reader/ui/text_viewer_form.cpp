@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "reader/ui/mnemonics.h"
 #include "reader/ui/preferred_font.h"
 #include "reader/ui/translation_hooks.h"
 
@@ -51,6 +52,7 @@ TTextViewerForm::TTextViewerForm(QWidget* parent) : QDialog(parent) {
   resize(614, 473 + menuBar->sizeHint().height());
   ApplyPreferredFont(this, QStringLiteral("@Arial Unicode MS"));
   TranslateWindow(this);
+  AssignMnemonics(menuBar);
 }
 
 void TTextViewerForm::AppendLine(const QString& line) {

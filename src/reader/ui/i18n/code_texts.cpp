@@ -1,6 +1,7 @@
 #include "reader/ui/i18n/code_texts.h"
 
 #include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/qt_text.h"
 
 namespace qlx::reader::ui {
@@ -18,6 +19,9 @@ std::vector<i18n::ResourceString> CodeTexts() {
                                           kLaunchActionFailed};
   for (const i18n::ResourceString& format : FileErrorFormats()) {
     texts.push_back(format);
+  }
+  for (const i18n::ResourceString& text : ReaderTexts()) {
+    texts.push_back(text);
   }
   return texts;
 }

@@ -13,14 +13,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "reader/ui/i18n/code_texts.h"
+#include "reader/ui/i18n/reader_texts.h"
+#include "reader/ui/shell/shell_words.h"
+#include "reader/ui/translation_hooks.h"
 
 namespace qlx::reader::ui {
 namespace {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+// A long file name is cut in its middle to this width, so the dialog keeps a usable size.
+constexpr int kNameWidth = 360;
+constexpr int kMaxDialogWidth = 560;
 
 }  // namespace
 
@@ -66,10 +75,10 @@ OpenWithDialog::OpenWithDialog(const QString& path, std::vector<detail::DesktopA
   setObjectName(QStringLiteral("OpenWithDialog"));
   setWindowTitle(QStringLiteral("Open with"));
   auto* layout = new QVBoxLayout(this);
-  auto* caption = new QLabel(
-      QStringLiteral("Choose the program to open \"%1\" with:").arg(QFileInfo(path).fileName()),
-      this);
+  auto* caption = new QLabel(this);
+  caption->setObjectName(QStringLiteral("lblPrompt"));
   caption->setWordWrap(true);
+  caption->setTextFormat(Qt::PlainText);
   layout->addWidget(caption);
 
   m_list = new QListWidget(this);
@@ -104,14 +113,35 @@ OpenWithDialog::OpenWithDialog(const QString& path, std::vector<detail::DesktopA
   if (m_list->count() > 0) {
     m_list->setCurrentRow(0);
   }
+  TranslateWindow(this);
+  // Set after translation: the file's name is no text of the catalog.
+  const QString name =
+      caption->fontMetrics().elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, kNameWidth);
+  caption->setText(LoadText(kOpenWithPrompt).arg(name));
+  caption->setToolTip(path);
+  setMaximumWidth(kMaxDialogWidth);
   resize(420, 360);
 }
 
-QStringList OpenWithDialog::CommandArguments() const {
-  QStringList arguments = QProcess::splitCommand(m_command->text());
-  if (!arguments.isEmpty()) {
-    arguments.append(m_path);
+void OpenWithDialog::accept() {
+  if (!SplitShellWords(m_command->text().toStdString())) {
+    QMessageBox::warning(this, windowTitle(), LoadText(kOpenWithBadCommand));
+    return;
   }
+  QDialog::accept();
+}
+
+QStringList OpenWithDialog::CommandArguments() const {
+  const std::optional<std::vector<std::string>> words =
+      SplitShellWords(m_command->text().toStdString());
+  QStringList arguments;
+  if (!words || words->empty()) {
+    return arguments;
+  }
+  for (const std::string& word : *words) {
+    arguments.append(QString::fromStdString(word));
+  }
+  arguments.append(m_path);
   return arguments;
 }
 

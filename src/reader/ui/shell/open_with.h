@@ -32,12 +32,15 @@ class OpenWithDialog : public QDialog {
   QListWidget* Applications() const { return m_list; }
   QLineEdit* CommandLine() const { return m_command; }
 
-  /// The program and arguments the free command line runs, the file's path last; empty when
-  /// the line is empty.
+  /// The program and arguments the free command line runs, split by shell rules (quotes,
+  /// backslashes), the file's path last; empty when the line is empty or cannot be split.
   QStringList CommandArguments() const;
 
   /// Starts what the user chose: the selected application, or else the command line.
   bool Launch() const;
+
+  /// OK: a command line that cannot be split is refused with a message, the dialog stays.
+  void accept() override;
 
  private:
   QString m_path;
