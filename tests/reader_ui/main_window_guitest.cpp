@@ -496,7 +496,7 @@ TEST_F(MainWindowTest, AnAttachmentNoApplicationOpensIsReportedWithOpenWith) {
     ASSERT_NE(box, nullptr);
     shown = box->text();
     for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == QStringLiteral("Open with...")) {
+      if (PlainCaption(button->text()) == QStringLiteral("Open with...")) {
         button->click();
       }
     }
