@@ -100,6 +100,11 @@ class TMailViewerForm : public QMainWindow {
   /// Rebuilds File > Open recent from the settings (done whenever it opens).
   void FillRecentMenu();
 
+  /// The Open dialog: sealed files or all files, starting in the folder used last.
+  static void ConfigureOpenDialog(QFileDialog& dialog);
+  /// A save dialog, starting in the folder saved into last, the name preset.
+  static void ConfigureSaveDialog(QFileDialog& dialog, const QString& preset);
+
   QAction* Action(const char* name) const;
   QListWidget* AttachmentView() const { return m_attachmentView; }
   MessageBrowser* WebBrowser() const { return m_browser; }
@@ -130,8 +135,6 @@ class TMailViewerForm : public QMainWindow {
   virtual std::optional<ExistingFiles> AskReplaceExisting(const QString& folder,
                                                           const QStringList& names);
   virtual void ShowNotice(const QString& text);
-  static void ConfigureOpenDialog(QFileDialog& dialog);
-  static void ConfigureSaveDialog(QFileDialog& dialog, const QString& preset);
 
  private:
   void FormCreate();
