@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       LineList::FromText(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   message.Header().SetCharset(kCharsetUtf8);
   message.DecodeMessage();
+  message.RootPart().EndsEarly();
   GetEmailAddr(message.Header().From());
   GetEmailDesc(message.Header().From());
   message.RootPart().SetOnWalkPart([output](TMimePart& part, int) {
