@@ -314,7 +314,7 @@ void TMailViewerForm::BuildPages() {
   m_browser = new MessageBrowser(m_browserPanel);
   m_browser->setObjectName(QStringLiteral("WebBrowser"));
   m_browser->SetContentRoot(QString::fromLocal8Bit(m_workDir.c_str()));
-  browserLayout->addWidget(m_browser);
+  browserLayout->addWidget(m_browser, 1);
   m_splitter->addWidget(m_browserPanel);
 
   auto* attachmentView = new AttachmentListView(m_splitter);

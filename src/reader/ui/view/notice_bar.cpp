@@ -12,6 +12,8 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent), m_layout(new QVBoxLayout
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);
   setForegroundRole(QPalette::ToolTipText);
+  // As tall as its lines, never more: the view below takes the rest.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   m_layout->setContentsMargins(6, 2, 6, 2);
   m_layout->setSpacing(0);
   hide();
