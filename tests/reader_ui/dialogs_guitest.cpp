@@ -248,6 +248,28 @@ TEST(OpenWithDialog, ListsTheApplicationsAndTakesAFreeCommandLine) {
   EXPECT_TRUE(dialog.CommandLine()->text().isEmpty());
 }
 
+// A choice that cannot start says why; no choice at all is no failure.
+TEST(OpenWithDialog, LaunchFailuresGiveTheReason) {
+  OpenWithDialog dialog(QStringLiteral("/tmp/report.pdf"),
+                        {{"no-such-viewer-anywhere.desktop", "Viewer", ""}});
+  QString error;
+  dialog.Applications()->setCurrentRow(0);
+  EXPECT_FALSE(dialog.Launch(&error));
+  EXPECT_TRUE(error.contains(QStringLiteral("no-such-viewer-anywhere.desktop")))
+      << error.toStdString();
+
+  error.clear();
+  dialog.Applications()->clearSelection();
+  dialog.CommandLine()->setText(QStringLiteral("/no/such/program --page 1"));
+  EXPECT_FALSE(dialog.Launch(&error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("/no/such/program: "))) << error.toStdString();
+
+  error.clear();
+  dialog.CommandLine()->clear();
+  EXPECT_FALSE(dialog.Launch(&error));
+  EXPECT_TRUE(error.isEmpty());
+}
+
 TEST(NoticeBar, OneLinePerKeyAndHiddenWhenEmpty) {
   QWidget parent;
   auto* bar = new NoticeBar(&parent);

@@ -16,7 +16,7 @@ std::vector<i18n::ResourceString> CodeTexts() {
   std::vector<i18n::ResourceString> texts{kNavigationDisabled,  kMessageIncomplete, kUsageText,
                                           kOnlyFirstFileOpened, kUnknownOption,     kNoApplication,
                                           kLaunchSyntaxError,   kLaunchFileMissing, kLaunchNoTool,
-                                          kLaunchActionFailed};
+                                          kLaunchActionFailed,  kProgramNotStarted};
   for (const i18n::ResourceString& format : FileErrorFormats()) {
     texts.push_back(format);
   }

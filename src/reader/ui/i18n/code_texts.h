@@ -37,6 +37,10 @@ inline constexpr i18n::ResourceString kLaunchNoTool{
     "No application is set up for this kind of file."};
 inline constexpr i18n::ResourceString kLaunchActionFailed{"The application could not open it."};
 
+/// A program picked in Open with that could not start (the reason follows).
+inline constexpr i18n::ResourceString kProgramNotStarted{
+    "The chosen program could not be started."};
+
 /// The text in the user's language, with the LF line ends Qt uses.
 QString LoadText(const i18n::ResourceString& resource);
 

@@ -57,14 +57,27 @@ std::vector<DesktopApp> AppsForFile(const std::string& path) {
   return apps;
 }
 
-bool LaunchApp(const std::string& id, const std::string& path) {
+bool LaunchApp(const std::string& id, const std::string& path, std::string* error) {
   std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new(id.c_str()));
   if (!info) {
+    if (error != nullptr) {
+      *error = id + ": no such application";
+    }
     return false;
   }
   std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
   GList files{file.get(), nullptr, nullptr};
-  return g_app_info_launch(G_APP_INFO(info.get()), &files, nullptr, nullptr) != FALSE;
+  GError* failure = nullptr;
+  if (g_app_info_launch(G_APP_INFO(info.get()), &files, nullptr, &failure) != FALSE) {
+    return true;
+  }
+  if (error != nullptr) {
+    *error = failure != nullptr ? failure->message : id;
+  }
+  if (failure != nullptr) {
+    g_error_free(failure);
+  }
+  return false;
 }
 
 }  // namespace qlx::reader::ui::detail

@@ -18,7 +18,8 @@ struct DesktopApp {
 /// declare the type, without repeats.
 std::vector<DesktopApp> AppsForFile(const std::string& path);
 
-/// Starts the application with the file; false when GIO cannot start it.
-bool LaunchApp(const std::string& id, const std::string& path);
+/// Starts the application with the file; false when GIO cannot start it, with GIO's reason
+/// in `error` when given.
+bool LaunchApp(const std::string& id, const std::string& path, std::string* error = nullptr);
 
 }  // namespace qlx::reader::ui::detail

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/reader_texts.h"
@@ -64,8 +65,11 @@ void OpenWithChooser(const QString& path, QWidget* parent) {
     return;
   }
   OpenWithDialog dialog(path, detail::AppsForFile(QFile::encodeName(path).toStdString()), parent);
-  if (dialog.exec() == QDialog::Accepted) {
-    dialog.Launch();
+  QString error;
+  // A choice that cannot start is reported, never dropped.
+  if (dialog.exec() == QDialog::Accepted && !dialog.Launch(&error) && !error.isEmpty()) {
+    throw std::runtime_error(
+        (LoadText(kProgramNotStarted) + QLatin1Char('\n') + error).toLocal8Bit().toStdString());
   }
 }
 
@@ -145,18 +149,33 @@ QStringList OpenWithDialog::CommandArguments() const {
   return arguments;
 }
 
-bool OpenWithDialog::Launch() const {
+bool OpenWithDialog::Launch(QString* error) const {
   const QList<QListWidgetItem*> selected = m_list->selectedItems();
   if (!selected.isEmpty()) {
-    return detail::LaunchApp(selected.front()->data(Qt::UserRole).toString().toStdString(),
-                             QFile::encodeName(m_path).toStdString());
+    std::string reason;
+    if (detail::LaunchApp(selected.front()->data(Qt::UserRole).toString().toStdString(),
+                          QFile::encodeName(m_path).toStdString(), &reason)) {
+      return true;
+    }
+    if (error != nullptr) {
+      *error = QString::fromUtf8(reason.c_str());
+    }
+    return false;
   }
   QStringList arguments = CommandArguments();
   if (arguments.isEmpty()) {
     return false;
   }
-  const QString program = arguments.takeFirst();
-  return QProcess::startDetached(program, arguments);
+  QProcess process;
+  process.setProgram(arguments.takeFirst());
+  process.setArguments(arguments);
+  if (process.startDetached()) {
+    return true;
+  }
+  if (error != nullptr) {
+    *error = process.program() + QStringLiteral(": ") + process.errorString();
+  }
+  return false;
 }
 
 }  // namespace qlx::reader::ui

@@ -36,8 +36,10 @@ class OpenWithDialog : public QDialog {
   /// backslashes), the file's path last; empty when the line is empty or cannot be split.
   QStringList CommandArguments() const;
 
-  /// Starts what the user chose: the selected application, or else the command line.
-  bool Launch() const;
+  /// Starts what the user chose: the selected application, or else the command line. False
+  /// when nothing was chosen or it could not start; then `error` (when given) gets the reason,
+  /// empty when nothing was chosen.
+  bool Launch(QString* error = nullptr) const;
 
   /// OK: a command line that cannot be split is refused with a message, the dialog stays.
   void accept() override;
