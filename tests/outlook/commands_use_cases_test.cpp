@@ -11,6 +11,7 @@
 #include "layer_fixture.h"
 #include "outlook/commands/forward_message.h"
 #include "outlook/commands/save_in_folder.h"
+#include "outlook/layer/message_site.h"
 #include "outlook/layer/msg_store.h"
 #include "outlook/mapi/flags.h"
 #include "platform/codepage.h"
@@ -127,6 +128,10 @@ TEST_F(UseCaseTest, ForwardShowsAFilledNoteOfTheOutboxWithoutSenderOrRecipients)
   qlx::testing::WriteFile(registry.Paths().machine,
                           machine + "\"MSIApplicationLCID\"=" +
                               RegMultiString({"Microsoft\\Office\\11.0\\Outlook"}) + "\r\n");
+  // The mail program's window closes again, as our provider's does once its composer runs.
+  FormStep shutdown;
+  shutdown.call = FormCall::OnShutdown;
+  recorder->formScript = {shutdown};
   ForwardMessage(*session, Shown());
   const std::vector<const MessageRecord*> created = Created();
   ASSERT_EQ(created.size(), 1u);
@@ -138,6 +143,7 @@ TEST_F(UseCaseTest, ForwardShowsAFilledNoteOfTheOutboxWithoutSenderOrRecipients)
   EXPECT_EQ(note.attachments.size(), 1u);
   EXPECT_EQ(recorder->CallsOf("IMAPIFormMgr::LoadForm").size(), 1u);
   EXPECT_EQ(recorder->CallsOf("IMAPIForm::DoVerb").size(), 1u);
+  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
 }
 
 }  // namespace
