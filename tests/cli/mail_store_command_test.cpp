@@ -6,11 +6,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../providers/mail_program.h"
 #include "inkvault_runner.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,9 @@ namespace fs = std::filesystem;
 using qlx::testing::ReadFile;
 using qlx::testing::WriteFile;
 using Result = qlx::testing::CommandResult;
+using qlx::providers::maildir::testing::FlatJson;
+using qlx::providers::maildir::testing::MailProgramView;
+using qlx::providers::maildir::testing::ReadAsMailProgram;
 
 namespace {
 
@@ -229,6 +234,107 @@ TEST_F(MailStoreCommand, UsageErrors) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("inkvault: "), std::string::npos);
   }
+}
+
+// What the leaf parts with a file name say, in order: type, charset and content. (The names
+// themselves pass through the system code page, which the runner's C locale does not keep.)
+std::vector<std::string> NamedParts(const MailProgramView& view) {
+  std::vector<std::string> parts;
+  for (const FlatJson& part : view.parts) {
+    if (!part.strings.at("filename").empty()) {
+      std::string content = part.strings.at("content");
+      // Line ends are CRLF on the wire; a file written by hand may have bare LFs.
+      for (std::size_t at = 0; (at = content.find("\r\n", at)) != std::string::npos;) {
+        content.erase(at, 1);
+      }
+      // The reader's part decoding keeps the line end before a boundary, which belongs to
+      // the boundary; the copy's text gains that one line end, not a character more.
+      while (content.ends_with("\n\n")) {
+        content.pop_back();
+      }
+      parts.push_back(part.strings.at("type") + "; " + part.strings.at("charset") + "\n" + content);
+    }
+  }
+  return parts;
+}
+
+TEST_F(MailStoreCommand, TheSavedCopyReadsAsTheSameMessageInAMailProgram) {
+  const Result r = Run("save --eml '" + (kData / "cli/inline-latin2-thread.eml").string() +
+                       "' --folder 'Local Folders/Archive'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> saved = Messages("Maildir", ".Archive");
+  ASSERT_EQ(saved.size(), 1u);
+  const MailProgramView view = ReadAsMailProgram(saved[0], Dir());
+
+  // It threads with its conversation.
+  EXPECT_EQ(view.headers.strings.at("message-id"), "<original@example.com>");
+  EXPECT_EQ(view.headers.strings.at("in-reply-to"), "<parent@example.com>");
+  EXPECT_EQ(view.headers.strings.at("references"), "<root@example.com> <parent@example.com>");
+
+  // The HTML says UTF-8 in its header and in its own declaration, and shows its images by
+  // their content ids, not by files of the reader's working directory.
+  const FlatJson html = view.Part("mixed/alternative/related/html");
+  const std::string& page = html.strings.at("content");
+  EXPECT_EQ(html.strings.at("charset"), "utf-8");
+  EXPECT_NE(page.find("charset=utf-8\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("iso-8859-1"), std::string::npos) << page;
+  EXPECT_NE(page.find("<p>Grüße</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"cid:logo@example.com\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"cid:dot@example.com\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("logo.png"), std::string::npos) << page;
+
+  // Both images stand beside the HTML, the one without a file name too.
+  const FlatJson logo = view.Part("mixed/alternative/related/png");
+  EXPECT_EQ(logo.strings.at("cid"), "<logo@example.com>");
+  EXPECT_EQ(logo.strings.at("content"),
+            "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154"
+            "78da63fccfc0500f000485018084a98c210000000049454e44ae426082");
+  const FlatJson dot = view.Part("mixed/alternative/related/gif");
+  EXPECT_EQ(dot.strings.at("cid"), "<dot@example.com>");
+  EXPECT_EQ(dot.strings.at("content"), "474946383961010001000000002c");
+
+  // The Latin-2 text keeps its charset, so it reads as it was written.
+  const FlatJson notes = view.Part("mixed/plain");
+  EXPECT_EQ(notes.strings.at("filename"), "notes.txt");
+  EXPECT_EQ(notes.strings.at("charset"), "iso-8859-2");
+  EXPECT_EQ(notes.strings.at("content"), "Pozdrav: šč\r\n");
+}
+
+TEST_F(MailStoreCommand, AFailedSaveNamesTheFolderThePathAndTheSystemsReason) {
+  // A file where the folder's new/ belongs: the message is written, but cannot be delivered.
+  const fs::path archive = Home() / "Maildir/.Archive";
+  fs::remove(archive / "new");
+  WriteFile(archive / "new", "");
+  const Result r = Run("save --eml '" + (kExamples / "welcome.eml").string() +
+                       "' --folder 'Local Folders/Archive'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("The message could not be saved in the folder \"Archive\"."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find((archive / "new").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Not a directory"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[MAPI_E_DISK_ERROR"), std::string::npos) << r.err;
+  // Nothing half-written stays behind.
+  EXPECT_TRUE(fs::is_empty(archive / "tmp"));
+}
+
+TEST_F(MailStoreCommand, TheSavedSampleKeepsItsImageInlineAndEveryTextAsItWas) {
+  const Result r =
+      Run("save welcome.qlxivl -a reader@example.com --passphrase-file pass --folder "
+          "'Local Folders/Archive'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> saved = Messages("Maildir", ".Archive");
+  ASSERT_EQ(saved.size(), 1u);
+  const MailProgramView copy = ReadAsMailProgram(saved[0], Dir());
+  const MailProgramView original = ReadAsMailProgram(kExamples / "welcome.eml", Dir());
+
+  const FlatJson seal = copy.Part("mixed/alternative/related/png");
+  EXPECT_EQ(seal.strings.at("cid"), "<seal@inkvault.example>");
+  EXPECT_EQ(seal.strings.at("content"), original.Part("mixed/related/png").strings.at("content"));
+  const std::string& page = copy.Part("mixed/alternative/related/html").strings.at("content");
+  EXPECT_NE(page.find("cid:seal@inkvault.example"), std::string::npos) << page;
+
+  EXPECT_EQ(NamedParts(copy), NamedParts(original));
 }
 
 }  // namespace

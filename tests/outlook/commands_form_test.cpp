@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands_shown_message.h"
-#include "outlook/layer/form_manager.h"
 #include "outlook/layer/errors.h"
+#include "outlook/layer/form_manager.h"
 #include "outlook/layer/mapi_library.h"
 #include "outlook/layer/prop_item.h"
 #include "platform/registry_error.h"
@@ -207,11 +207,18 @@ TEST_F(ShowFormTest, FailuresOfTheFormAndACancelledWindow) {
        "TViDuroMessageSite.DoVerb has raised the following exception:\r\nMAPI_E_CALL_FAILED "
        "(-2147467259)"},
       {"IMAPIForm::DoVerb", mapi::MAPI_E_USER_CANCEL, ""},
+      // The form says why: its words replace the general text, the code follows.
+      {"IMAPIForm::DoVerb", mapi::MAPI_E_CALL_FAILED,
+       "TViDuroMessageSite.DoVerb failed!\r\nxdg-email failed (exit status 3): no mail "
+       "program\r\n[MAPI_E_CALL_FAILED -2147467259]"},
   };
   const std::shared_ptr<TViDuroFormMgr> formMgr = FormMgr();
-  for (const Case& c : cases) {
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     recorder().results.clear();
     recorder().results[c.call] = c.result;
+    recorder().lastErrorText =
+        i + 1 == cases.size() ? "xdg-email failed (exit status 3): no mail program" : "";
     std::string error;
     TShowFormResult result = sfShown;
     try {

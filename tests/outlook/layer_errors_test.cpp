@@ -116,6 +116,42 @@ TEST(MapiErrors, GeneralErrorNamesClassOperationTextAndSignedCode) {
   }
 }
 
+TEST(MapiErrors, AProvidersReasonReplacesTheGeneralTextAndKeepsTheClass) {
+  const Raised saved = Catch([] {
+    RaiseMapiError("TIpmNoteMessage", "SaveChanges", mapi::E_ACCESSDENIED,
+                   "create /home/u/Maildir/.Archive/tmp/1: Permission denied");
+  });
+  EXPECT_EQ(*saved.type, typeid(EMAPI_NO_ACCESS));
+  EXPECT_EQ(saved.message,
+            "TIpmNoteMessage.SaveChanges failed!\r\ncreate /home/u/Maildir/.Archive/tmp/1: "
+            "Permission denied\r\n[MAPI_E_NO_ACCESS -2147024891]");
+  EXPECT_EQ(saved.code, mapi::E_ACCESSDENIED);
+  // A cancel stays silent; a code in no table is named in hex; no reason is the general error.
+  EXPECT_EQ(*Catch([] { RaiseMapiError("C", "O", mapi::MAPI_E_USER_CANCEL, "why"); }).type,
+            typeid(EMAPI_USER_CANCEL));
+  EXPECT_EQ(
+      Catch([] { RaiseMapiError("C", "O", static_cast<HRESULT>(0x80041234), "why"); }).message,
+      "C.O failed!\r\nwhy\r\n[0x80041234 -2147216844]");
+  EXPECT_EQ(Catch([] { RaiseMapiError("C", "O", mapi::MAPI_E_DISK_ERROR, ""); }).message,
+            "C.O has raised the following exception:\r\nMAPI_E_DISK_ERROR (-2147221226)");
+  EXPECT_EQ(MapiCodeName(mapi::MAPI_E_NOT_FOUND), "MAPI_E_NOT_FOUND");
+  EXPECT_EQ(MapiCodeName(mapi::MAPI_W_ERRORS_RETURNED), "MAPI_W_ERRORS_RETURNED");
+
+  // Context put before the message keeps the exception what it was.
+  try {
+    try {
+      RaiseMapiError("C", "O", mapi::MAPI_E_DISK_ERROR, "why");
+    } catch (EViDuroException& error) {
+      error.AddContext("The message could not be saved in the folder \"Archive\".");
+      throw;
+    }
+  } catch (const EMAPI_DISK_ERROR& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The message could not be saved in the folder \"Archive\".\r\nC.O failed!\r\nwhy"
+              "\r\n[MAPI_E_DISK_ERROR -2147221226]");
+  }
+}
+
 TEST(MapiErrors, CancelledProfileDialogIsTheSilentKind) {
   try {
     RaiseMapiError("TViDuroSessionImpl", "Logon", mapi::MAPI_E_USER_CANCEL);

@@ -1,11 +1,13 @@
 #include "outlook/commands/save_in_folder.h"
 
+#include <new>
 #include <string>
 #include <variant>
 
 #include "mime/email_addr.h"
 #include "outlook/commands/fill_message.h"
 #include "outlook/commands/mapi_command.h"
+#include "outlook/layer/errors.h"
 #include "outlook/layer/folder.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/msg_store.h"
@@ -13,6 +15,8 @@
 #include "outlook/layer/session.h"
 #include "outlook/mapi/flags.h"
 #include "outlook/mapi/prop_tags.h"
+#include "platform/abort.h"
+#include "platform/utf.h"
 #include "reader/core/conversions.h"
 
 namespace qlx::outlook {
@@ -29,9 +33,45 @@ mapi::EntryId SaveInOutlookFolder::DefaultStoreId() const {
   return bytes != nullptr ? *bytes : mapi::EntryId{};
 }
 
+namespace {
+
+// Every failure names the folder it concerns, ahead of what the layer and the provider say
+// (for our provider: the path and the system's reason).
+[[noreturn]] void RethrowNaming(const std::string& context) {
+  try {
+    throw;
+  } catch (EViDuroException& error) {
+    error.AddContext(context);
+    throw;
+  } catch (const platform::EAbort&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EViDuroException(context + "\r\n" + error.what(), mapi::E_FAIL);
+  }
+}
+
+}  // namespace
+
 void SaveInOutlookFolder::Save(const mapi::EntryId& folderId) {
-  const std::shared_ptr<TViDuroFolder> folder = m_store->OpenFolder(folderId, acReadWrite);
-  const std::shared_ptr<IViDuroMessage> message = folder->CreateMessage("IPM.Note");
+  std::shared_ptr<TViDuroFolder> folder;
+  try {
+    folder = m_store->OpenFolder(folderId, acReadWrite);
+  } catch (...) {
+    RethrowNaming("The folder to save the message in could not be opened.");
+  }
+  std::string folderName;
+  try {
+    folderName = platform::Utf16ToUtf8(folder->DisplayName());
+    SaveInto(*folder);
+  } catch (...) {
+    RethrowNaming("The message could not be saved in the folder \"" + folderName + "\".");
+  }
+}
+
+void SaveInOutlookFolder::SaveInto(TViDuroFolder& folder) {
+  const std::shared_ptr<IViDuroMessage> message = folder.CreateMessage("IPM.Note");
   FillMapiMessage(*message, m_shown, false);
 
   // A received message: its sender, unread, and its recipients.

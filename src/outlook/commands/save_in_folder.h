@@ -9,6 +9,7 @@
 
 namespace qlx::outlook {
 
+class TViDuroFolder;
 class TViDuroMsgStore;
 class TViDuroSession;
 
@@ -22,11 +23,14 @@ class SaveInOutlookFolder {
   mapi::EntryId DefaultStoreId() const;
 
   /// Opens the folder through the default store and saves the shown message into it as a
-  /// received, unread note with its sender and recipients. Raises the layer's errors; a message
-  /// that was not saved is discarded by the store.
+  /// received, unread note with its sender and recipients. Raises the layer's errors, each
+  /// preceded by a line naming the folder; a message that was not saved is discarded by the
+  /// store.
   void Save(const mapi::EntryId& folderId);
 
  private:
+  void SaveInto(TViDuroFolder& folder);
+
   ShownMessage m_shown;
   std::shared_ptr<TViDuroMsgStore> m_store;
 };

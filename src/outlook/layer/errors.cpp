@@ -1,6 +1,7 @@
 #include "outlook/layer/errors.h"
 
 #include <array>
+#include <cstdio>
 
 namespace qlx::outlook {
 
@@ -232,6 +233,36 @@ void RaiseMapiError(std::string_view className, std::string_view operation, HRES
     entry->raise(message, result);
   }
   throw EViDuroException(message, result);
+}
+
+void RaiseMapiError(std::string_view className, std::string_view operation, HRESULT result,
+                    const std::string& reason) {
+  if (reason.empty() || result == mapi::S_OK) {
+    RaiseMapiError(className, operation, result);
+    return;
+  }
+  std::string message;
+  message.append(className).append(".").append(operation).append(" failed!\r\n");
+  message.append(reason);
+  message.append("\r\n[").append(MapiCodeName(result)).append(" ");
+  message.append(std::to_string(result)).append("]");
+  if (const ErrorEntry* entry = Find(kGeneralErrors, Bits(result))) {
+    entry->raise(message, result);
+  }
+  throw EViDuroException(message, result);
+}
+
+std::string MapiCodeName(HRESULT result) {
+  const ErrorEntry* entry = Find(kGeneralErrors, Bits(result));
+  if (entry == nullptr) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", Bits(result));
+    return hex;
+  }
+  if (entry->text.starts_with("MAPI_")) {
+    return std::string(entry->text);
+  }
+  return "MAPI_E_" + std::string(entry->className.substr(6));  // "EMAPI_" off
 }
 
 void RaiseSimpleMapiError(mapi::ULONG result) {

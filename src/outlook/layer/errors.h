@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "outlook/mapi/hresult.h"
+#include "outlook/mapi/objects.h"
 #include "platform/abort.h"
 
 namespace qlx::outlook {
@@ -18,10 +19,15 @@ namespace qlx::outlook {
 class EViDuroException : public std::runtime_error {
  public:
   EViDuroException(const std::string& message, std::int32_t errorCode)
-      : std::runtime_error(message), m_errorCode(errorCode) {}
+      : std::runtime_error(message), m_message(message), m_errorCode(errorCode) {}
   std::int32_t ErrorCode() const { return m_errorCode; }
+  const char* what() const noexcept override { return m_message.c_str(); }
+  // Puts a line of what the user was doing before the message ("... in the folder X"); the
+  // exception keeps its class, so a handler rethrowing it loses nothing.
+  void AddContext(const std::string& line) { m_message = line + "\r\n" + m_message; }
 
  private:
+  std::string m_message;
   std::int32_t m_errorCode;
 };
 
@@ -63,6 +69,28 @@ class EMAPI_NOT_ENOUGH_MEMORY : public std::bad_alloc {
 // Raises the general MAPI error of operation `operation` on an object of class `className`;
 // S_OK raises nothing, warnings raise like failures.
 void RaiseMapiError(std::string_view className, std::string_view operation, mapi::HRESULT result);
+
+// The same with the provider's own account of the failure (see ProviderReason): when `reason` is
+// not empty it replaces the general text, "C.O failed!\r\nREASON\r\n[MAPI_E_NAME CODE]", since it
+// says what actually went wrong (a path and the system's reason) where the general text guesses.
+void RaiseMapiError(std::string_view className, std::string_view operation, mapi::HRESULT result,
+                    const std::string& reason);
+
+// What a provider object says about its failing `result` (GetLastError of IMAPIProp or
+// IMAPIForm); empty when it says nothing.
+template <typename T>
+std::string ProviderReason(T* object, mapi::HRESULT result) {
+  mapi::MapiError error;
+  if (object == nullptr || !mapi::Failed(result) ||
+      object->GetLastError(result, 0, error) != mapi::S_OK) {
+    return {};
+  }
+  return error.error;
+}
+
+// The name of a MAPI code for people who look it up: "MAPI_E_NO_ACCESS", or "0x%08X" when no
+// table has it.
+std::string MapiCodeName(mapi::HRESULT result);
 
 // Raises the error of a Simple MAPI result code; SUCCESS_SUCCESS raises nothing.
 void RaiseSimpleMapiError(mapi::ULONG result);

@@ -52,8 +52,8 @@ std::shared_ptr<IViDuroMessage> TViDuroFolder::CreateMessage(const std::string& 
     RaiseNotSupportedBySimpleMapi(ClassName(), "CreateMessage");
   }
   mapi::ComPtr<mapi::IMessage> created;
-  RaiseMapiError(ClassName(), "CreateMessage",
-                 m_folder->CreateMessage(nullptr, 0, created.Receive()));
+  const mapi::HRESULT result = m_folder->CreateMessage(nullptr, 0, created.Receive());
+  RaiseMapiError(ClassName(), "CreateMessage", result, ProviderReason(m_folder.get(), result));
   auto self = std::static_pointer_cast<TViDuroFolder>(shared_from_this());
   std::shared_ptr<IViDuroMessage> message;
   if (SameClass(messageClass, kIpmNote)) {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "outlook/layer/message_site.h"
-#include "outlook/layer/outlook_settings.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/folder.h"
 #include "outlook/layer/message.h"
+#include "outlook/layer/message_site.h"
 #include "outlook/layer/msg_store.h"
+#include "outlook/layer/outlook_settings.h"
 #include "outlook/layer/session.h"
 #include "outlook/mapi/flags.h"
 
@@ -162,12 +162,14 @@ TShowFormResult TViDuroFormMgr::ShowForm(const std::shared_ptr<IViDuroMessage>& 
   result = form->DoVerb(mapi::EXCHIVERB_OPEN, static_cast<mapi::IMAPIViewContext*>(site.get()),
                         Session()->UiParam(), &position);
   if (mapi::Failed(result)) {
+    // Asked before the site lets the form go: why the mail program did not open.
+    const std::string reason = ProviderReason(form.get(), result);
     // The window never opened, so it will not shut the form down either.
     site->OnShutdown();
     if (result == mapi::MAPI_E_USER_CANCEL) {
       return sfCancelled;
     }
-    RaiseMapiError("TViDuroMessageSite", "DoVerb", result);
+    RaiseMapiError("TViDuroMessageSite", "DoVerb", result, reason);
   }
   return (site->ViewStatus() & mapi::VCSTATUS_MODAL) != 0 ? sfShownModal : sfShown;
 }

@@ -128,7 +128,8 @@ void TViDuroPropObject::SaveProps(mapi::ULONG flags) {
   if (!m_prop) {
     RaiseNotSupportedBySimpleMapi(ClassName(), "SaveChanges");
   }
-  RaiseMapiError(ClassName(), "SaveChanges", m_prop->SaveChanges(flags));
+  const mapi::HRESULT result = m_prop->SaveChanges(flags);
+  RaiseMapiError(ClassName(), "SaveChanges", result, ProviderReason(m_prop.get(), result));
 }
 
 void TViDuroPropObject::SetLocalProp(mapi::PropValue value) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "outlook/layer/code_page_text.h"
-#include "outlook/layer/property_stream.h"
 #include "outlook/layer/attachment.h"
+#include "outlook/layer/code_page_text.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/prop_item.h"
+#include "outlook/layer/property_stream.h"
 #include "outlook/mapi/flags.h"
 #include "platform/file_error.h"
 

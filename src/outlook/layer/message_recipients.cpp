@@ -278,6 +278,11 @@ void IViDuroMessage::SaveChanges(int flags) {
   }
   WriteRecipients(true);
   const HRESULT result = MapiProp()->SaveChanges(SaveFlags(flags));
+  // The provider's own account (the file and the system's reason) says more than the general
+  // texts below, which only guess at a cause.
+  if (const std::string reason = ProviderReason(MapiProp(), result); !reason.empty()) {
+    RaiseMapiError(ClassName(), "SaveChanges", result, reason);
+  }
   switch (result) {
     case mapi::MAPI_E_CORRUPT_DATA:
       RaiseOperationFailed<EMAPI_CORRUPT_DATA>(ClassName(), "SaveChanges", kSaveCorruptData,

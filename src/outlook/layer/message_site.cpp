@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "outlook/layer/form_manager.h"
 #include "outlook/layer/errors.h"
 #include "outlook/layer/folder.h"
+#include "outlook/layer/form_manager.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/msg_store.h"
 #include "outlook/layer/prop_item.h"

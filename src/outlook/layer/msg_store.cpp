@@ -183,27 +183,33 @@ mapi::ComPtr<mapi::IMAPIFolder> TViDuroMsgStore::OpenFolderInterface(const mapi:
   mapi::IUnknown* object = nullptr;
   const mapi::HRESULT result = m_store->OpenEntry(folderId, nullptr, flags, &objectType, &object);
   const auto opened = mapi::ComPtr<mapi::IUnknown>::Attach(object);
+  // Where the provider looked and why it found nothing it could open, after the text.
+  const std::string reason = ProviderReason(m_store.get(), result);
+  const auto explained = [&reason](std::string text) {
+    return reason.empty() ? text : text + "\r\n" + reason;
+  };
   switch (result) {
     case mapi::S_OK:
       break;
     case mapi::MAPI_E_INVALID_OBJECT:
       RaiseOperationFailed<EMAPI_INVALID_OBJECT>(
-          ClassName(), "OpenEntry", "There is no object with the given EntryID!", result);
+          ClassName(), "OpenEntry", explained("There is no object with the given EntryID!"),
+          result);
     case mapi::MAPI_E_NO_ACCESS:  // also E_ACCESSDENIED
       if (access == acReadWrite) {
         RaiseOperationFailed<EMAPI_NO_ACCESS_READONLY>(
             ClassName(), "OpenEntry",
-            "An attempt was made to open an object in read/write mode but the messagestore is "
-            "opened in Read Only mode!",
+            explained("An attempt was made to open an object in read/write mode but the "
+                      "messagestore is opened in Read Only mode!"),
             result);
       }
       RaiseOperationFailed<EMAPI_NO_ACCESS>(
           ClassName(), "OpenEntry",
-          "An attempt was made to modify a read-only object or to access an object for which "
-          "the user has insufficient permissions!",
+          explained("An attempt was made to modify a read-only object or to access an object "
+                    "for which the user has insufficient permissions!"),
           result);
     default:
-      RaiseMapiError(ClassName(), "OpenEntry", result);
+      RaiseMapiError(ClassName(), "OpenEntry", result, reason);
   }
   if (objectType != mapi::MAPI_FOLDER || !opened) {
     RaiseViDuroError(std::string(ClassName()) +

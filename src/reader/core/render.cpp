@@ -14,6 +14,7 @@ namespace {
 void ResetDocument(ViewerDocument& document) {
   document.TextLines.Clear();
   document.HtmlLines.Clear();
+  document.HtmlSourceLines.Clear();
   document.InlineMap.clear();
   document.Attachments.clear();
   document.UnicodeBody = false;
@@ -59,6 +60,7 @@ std::vector<std::string> RenderMessage(mime::TMimeMessage& message, ViewerDocume
       [&collector](mime::TMimePart& part, int depth) { collector.CollectPart(part, depth); });
   message.RootPart().WalkParts();
   message.RootPart().SetOnWalkPart(nullptr);
+  document.HtmlSourceLines = document.HtmlLines;
   if (!document.HtmlLines.empty() && !document.InlineMap.empty()) {
     document.HtmlLines = mime::LineList::FromText(
         ReplaceContentIds(document.HtmlLines.JoinedWith("\r\n"), document.InlineMap));

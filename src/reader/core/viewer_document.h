@@ -34,6 +34,9 @@ struct AttachmentEntry {
 struct ViewerDocument {
   mime::LineList TextLines;
   mime::LineList HtmlLines;
+  /// The HTML body as the message has it, its cid: links not yet pointed at the inline files
+  /// (what a copy of the message in a mail store must refer to).
+  mime::LineList HtmlSourceLines;
   std::vector<InlineEntry> InlineMap;
   std::vector<AttachmentEntry> Attachments;
   bool UnicodeBody = false;
