@@ -118,7 +118,10 @@ TEST_F(UseCaseTest, SaveStartsAFreshSessionAndFilesAReceivedNoteIntoTheFolder) {
 
 TEST_F(UseCaseTest, SaveWithoutAFolderCreatesNothing) {
   SaveInOutlookFolder command(*session, Shown());
-  EXPECT_EQ(Catch([&command] { command.Save({}); }).message, kInvalidFolderId);
+  // The layer's text, after a line saying what could not be done.
+  EXPECT_EQ(
+      Catch([&command] { command.Save({}); }).message,
+      std::string("The folder to save the message in could not be opened.\r\n") + kInvalidFolderId);
   EXPECT_TRUE(Created().empty());
 }
 
