@@ -45,7 +45,7 @@ test: test-release test-debug
 # a reader started from a build tree does not register itself with the desktop, and Qt keeps no
 # shader cache: nothing outside the build tree is written until you save (the private working
 # directory under the temporary folder goes when the reader ends). Without a display:
-# `inkvault show`.
+# `inkvault show`. As root (a container) the web view's sandbox cannot start, so it is off there.
 run: build
 	@if { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; } && [ -x $(RELEASE)/src/app/inkvault-reader ]; then \
 	  mkdir -p $(RELEASE)/run && cp $(SAMPLE) $(RELEASE)/run/; \
@@ -55,6 +55,7 @@ run: build
 	  echo "A save goes into the default store ~/Maildir (created on first use; the Inbox is"; \
 	  echo "~/Maildir itself, other folders ~/Maildir/.NAME) unless your registry file names other"; \
 	  echo "stores. Read it with any mail program that reads Maildir, e.g. mutt -f ~/Maildir."; \
+	  if [ "$$(id -u)" = 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
 	  XDG_CONFIG_DIRS="$(CURDIR)/$(RELEASE)/xdg:$${XDG_CONFIG_DIRS:-/etc/xdg}" QT_DISABLE_SHADER_DISK_CACHE=1 \
 	    $(RELEASE)/src/app/inkvault-reader $(RELEASE)/run/$(notdir $(SAMPLE)); \
 	else \
