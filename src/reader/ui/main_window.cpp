@@ -351,10 +351,7 @@ void TMailViewerForm::BuildPages() {
   attachmentView->SetFileWriter(
       [this](QListWidgetItem* item) { return WriteDraggedAttachment(item); });
 
-  // Tab goes from the header rows to the message and on to the attachments.
-  setTabOrder(m_header->ToRow(), m_header->CcRow());
-  setTabOrder(m_header->CcRow(), m_browser);
-  setTabOrder(m_browser, m_attachmentView);
+  ApplyTabOrder();
 
   auto* drop = new SealedFileDrop([this](const QString& path) { OpenChosenFile(path); }, this);
   drop->Watch(this);
@@ -374,6 +371,15 @@ void TMailViewerForm::BuildPages() {
   m_statusText->setObjectName(QStringLiteral("StatusText"));
   m_statusText->setTextFormat(Qt::PlainText);
   status->addWidget(m_statusText, 1);
+}
+
+void TMailViewerForm::ApplyTabOrder() {
+  // Tab goes from the header rows to the message and on to the attachments. The view takes
+  // the focus through an inner widget it makes once a page has loaded.
+  QWidget* view = m_browser->focusProxy() != nullptr ? m_browser->focusProxy() : m_browser;
+  setTabOrder(m_header->ToRow(), m_header->CcRow());
+  setTabOrder(m_header->CcRow(), view);
+  setTabOrder(view, m_attachmentView);
 }
 
 void TMailViewerForm::showEvent(QShowEvent* event) {
@@ -536,6 +542,7 @@ void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool ok) {
     }
     auto finish = [this, body] {
       if (body) {
+        ApplyTabOrder();
         // From now on the page stays as it is: links and new windows are refused.
         m_browser->SetNavigationLocked(true);
         emit bodyLoaded();

@@ -146,6 +146,7 @@ class TMailViewerForm : public QMainWindow {
   void ShowLogoPage();
   void ShowReaderPage();
   void ShowRenderedMessage();
+  void ApplyTabOrder();
   void WebBrowserNavigateComplete2(const QUrl& url, bool ok);
   void WebBrowserNavigationRefused();
   /// The desktop could not open an attachment: says why and offers Open with.

@@ -9,13 +9,18 @@
 namespace qlx::reader::ui {
 namespace {
 
+// A marker is "&" before a letter or digit; "&&" is a literal "&".
+bool IsMarker(const QString& text, qsizetype i) {
+  return text[i] == QLatin1Char('&') && i + 1 < text.size() && text[i + 1].isLetterOrNumber();
+}
+
 // The position of the mnemonic marker's letter, or -1.
 int MnemonicIndex(const QString& text) {
   for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&')) {
-      if (text[i + 1] != QLatin1Char('&')) {
-        return static_cast<int>(i + 1);
-      }
+    if (IsMarker(text, i)) {
+      return static_cast<int>(i + 1);
+    }
+    if (text[i] == QLatin1Char('&') && text[i + 1] == QLatin1Char('&')) {
       ++i;
     }
   }
@@ -92,7 +97,9 @@ QString PlainCaption(const QString& text) {
   QString plain;
   plain.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+    const bool doubled =
+        text[i] == QLatin1Char('&') && i + 1 < text.size() && text[i + 1] == QLatin1Char('&');
+    if (doubled || IsMarker(text, i)) {
       ++i;
     }
     plain += text[i];

@@ -16,7 +16,8 @@ namespace qlx::reader::ui {
 void AssignMnemonics(QMenuBar* bar);
 void AssignMnemonics(QMenu* menu);
 
-/// The text as the user reads it: mnemonic markers removed, "&&" back to "&".
+/// The text as the user reads it: mnemonic markers ("&" before a letter or digit) removed,
+/// "&&" back to "&".
 QString PlainCaption(const QString& text);
 
 }  // namespace qlx::reader::ui
