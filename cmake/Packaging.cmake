@@ -8,6 +8,9 @@ set(CPACK_PACKAGE_VENDOR Quorlex)
 set(CPACK_PACKAGE_CONTACT "Quorlex <inkvault@quorlex.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for sealed e-mail messages")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped: lintian counts unstripped binaries as errors. What it still reports is
+# informational only (no BIND_NOW, no _FORTIFY_SOURCE, a .comment section): those follow from
+# the project's compiler flags, not from the packaging.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
