@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "part_tree.h"
 #include "platform/codepage.h"
 #include "zone_fixture.h"
 
@@ -18,50 +19,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 const fs::path kMessages = fs::path(QLX_TEST_DATA_DIR) / "mime" / "messages";
-
-std::string KindName(PartKind kind) {
-  switch (kind) {
-    case PartKind::Text:
-      return "text";
-    case PartKind::Multipart:
-      return "multipart";
-    case PartKind::Message:
-      return "message";
-    case PartKind::Binary:
-      return "binary";
-  }
-  return "?";
-}
-
-// One line per part in walk order: depth, type, kind, charset, transfer encoding,
-// disposition, content id, file name and the size after transfer decoding.
-Lines DescribeTree(TMimeMessage& message) {
-  Lines tree;
-  message.RootPart().SetOnWalkPart([&tree](TMimePart& part, int depth) {
-    std::ostringstream line;
-    line << depth << " | " << part.PrimaryType() << "/" << part.SubType() << " | "
-         << KindName(part.Kind()) << " | " << part.CharsetName() << " | " << part.TransferEncoding()
-         << " | " << part.Disposition() << " | " << part.ContentId() << " | " << part.FileName()
-         << " | " << part.TransferDecoded().size();
-    tree.push_back(line.str());
-  });
-  message.RootPart().WalkParts();
-  return tree;
-}
-
-Lines ReadLines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  Lines lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (!line.empty() && line[0] != '#') {
-      lines.push_back(line);
-    }
-  }
-  return lines;
-}
 
 class MessageTest : public ::testing::Test {
  protected:
@@ -91,7 +48,7 @@ TEST_F(MessageTest, FixtureTreesMatchTheirDescriptions) {
     ASSERT_TRUE(fs::exists(expected));
     TMimeMessage message;
     Load(message, entry.path().filename().string());
-    EXPECT_EQ(DescribeTree(message), ReadLines(expected));
+    EXPECT_EQ(testing::DescribeTree(message), testing::ReadTreeFile(expected));
     ++fixtures;
   }
   EXPECT_GT(fixtures, 0);
