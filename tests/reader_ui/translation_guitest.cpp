@@ -483,7 +483,7 @@ TEST(GermanReaderChild, SpeaksGerman) {
   EXPECT_EQ(window.menuBar()->actions().front()->text(), Text("&Datei"));
   EXPECT_EQ(PlainCaption(window.Action("actSaveAllAttachments")->text()),
             Text("Alle Anhänge speichern..."));
-  EXPECT_EQ(PlainCaption(window.Action("actAbout")->text()), Text("Über"));
+  EXPECT_EQ(window.Action("actAbout")->text(), Text("Ü&ber"));  // a key every keyboard has
   EXPECT_EQ(window.StatusText(), Text("Keine MAPI-Unterstützung."));
   EXPECT_EQ(window.Header()->findChild<QLabel*>(QStringLiteral("lblSubject"))->text(),
             Text("Betreff:"));

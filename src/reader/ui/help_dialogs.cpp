@@ -15,13 +15,6 @@
 #include "reader/ui/reader_settings.h"
 
 namespace qlx::reader::ui {
-namespace {
-
-// What the program is released under; the same words as the package's copyright notice.
-constexpr const char* kLicence = "Proprietary. Copyright Quorlex; all rights reserved.";
-
-}  // namespace
-
 ShortcutsDialog::ShortcutsDialog(QWidget* window, const QString& title, const QString& intro)
     : QDialog(window) {
   setObjectName(QStringLiteral("ShortcutsDialog"));
@@ -64,7 +57,7 @@ ShortcutsDialog::ShortcutsDialog(QWidget* window, const QString& title, const QS
 
 QString AboutText(const QString& workDir) {
   return LoadText(kAboutText)
-      .arg(QStringLiteral(QLX_VERSION), QString::fromUtf8(kLicence), workDir, ReaderSettingsPath());
+      .arg(QStringLiteral(QLX_VERSION), LoadText(kLicence), workDir, ReaderSettingsPath());
 }
 
 void ShowAboutBox(QWidget* parent, const QString& workDir) {

@@ -478,7 +478,10 @@ void TMailViewerForm::OpenMessageFile(const std::string& path) {
   if (!m_controller->OpenMessageFile(path, prompt)) {
     return;
   }
-  AddRecentFile(QFile::decodeName(QByteArray::fromStdString(m_controller->SealedPath())));
+  const QString opened = QFile::decodeName(QByteArray::fromStdString(m_controller->SealedPath()));
+  AddRecentFile(opened);
+  // The Open dialog starts where the last message came from, however it was opened.
+  RememberFolder(QStringLiteral("open"), opened);
   ShowRenderedMessage();
   ShowReaderPage();
 }

@@ -27,17 +27,19 @@ int MnemonicIndex(const QString& text) {
   return -1;
 }
 
+// Letters in the order they are tried: word starts before other letters, and letters every
+// keyboard has (ASCII) before the others, so that "Über" gets "b" rather than "Ü".
 QList<qsizetype> Candidates(const QString& text) {
-  QList<qsizetype> wordStarts;
-  QList<qsizetype> others;
+  QList<qsizetype> groups[4];
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (!text[i].isLetterOrNumber()) {
       continue;
     }
     const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
-    (wordStart ? wordStarts : others).append(i);
+    const bool ascii = text[i].unicode() < 0x80;
+    groups[(ascii ? 0 : 2) + (wordStart ? 0 : 1)].append(i);
   }
-  return wordStarts + others;
+  return groups[0] + groups[1] + groups[2] + groups[3];
 }
 
 void AssignAmong(const QList<QAction*>& actions) {

@@ -74,7 +74,9 @@ QPlainTextEdit* RecipientLabel::ShowFullList() {
       2 * m_list->frameWidth() + 2 * static_cast<int>(m_list->document()->documentMargin());
   const int scroll = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QPoint at = mapToGlobal(QPoint(0, height()));
-  QSize size(std::max(width(), widest + frame + scroll), lines * metrics.lineSpacing() + frame);
+  // Half a line to spare, so that the list never scrolls for a line or two.
+  QSize size(std::max(width(), widest + frame + scroll),
+             lines * metrics.lineSpacing() + frame + metrics.lineSpacing() / 2 + 2);
   if (const QScreen* screen = this->screen()) {
     const QRect area = screen->availableGeometry();
     size = size.boundedTo(area.size());

@@ -13,12 +13,13 @@ constexpr i18n::ResourceString kInvalidPassphrase{container::kInvalidPassphrase}
 }  // namespace
 
 std::vector<i18n::ResourceString> ReaderTexts() {
-  return {kRecentFileMissing, kRecentFilesEmpty,  kSealedFilesFilter, kAllFilesFilter,
-          kEmlFilesFilter,    kSaveAsTitle,       kSaveAsUnencrypted, kSaveAsExists,
-          kSaveAllTitle,      kSaveAllExisting,   kSaveAllDone,       kAboutTitle,
-          kAboutText,         kShortcutsTitle,    kHelpTitle,         kHelpText,
-          kShortcutColumn,    kCommandColumn,     kOpenWithPrompt,    kOpenWithBadCommand,
-          kShowAllRecipients, kInvalidFileFormat, kAddressNotFound,   kInvalidPassphrase};
+  return {kRecentFileMissing,  kRecentFilesEmpty,  kSealedFilesFilter, kAllFilesFilter,
+          kEmlFilesFilter,     kSaveAsTitle,       kSaveAsUnencrypted, kSaveAsExists,
+          kSaveAllTitle,       kSaveAllExisting,   kSaveAllDone,       kAboutTitle,
+          kAboutText,          kLicence,           kShortcutsTitle,    kHelpTitle,
+          kHelpText,           kShortcutColumn,    kCommandColumn,     kOpenWithPrompt,
+          kOpenWithBadCommand, kShowAllRecipients, kInvalidFileFormat, kAddressNotFound,
+          kInvalidPassphrase};
 }
 
 std::optional<QString> TranslatedContainerMessage(std::string_view message) {

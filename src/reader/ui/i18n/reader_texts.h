@@ -37,6 +37,9 @@ inline constexpr i18n::ResourceString kAboutTitle{"About"};
 inline constexpr i18n::ResourceString kAboutText{
     "Reads sealed e-mail messages (.qlxivl).\nVersion %1\n\nLicence: %2\n\nWorking directory "
     "(decrypted files, removed on exit):\n%3\n\nSettings:\n%4"};
+/// What the program is released under.
+inline constexpr i18n::ResourceString kLicence{
+    "Proprietary. Copyright Quorlex; all rights reserved."};
 inline constexpr i18n::ResourceString kShortcutsTitle{"Keyboard shortcuts"};
 inline constexpr i18n::ResourceString kHelpTitle{"Help"};
 inline constexpr i18n::ResourceString kHelpText{
