@@ -44,7 +44,8 @@ bool SealedFileDrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!DroppedLocalFile(drag->mimeData()).isEmpty()) {
+      // An attachment dragged out of our own list is no message to open.
+      if (drag->source() == nullptr && !DroppedLocalFile(drag->mimeData()).isEmpty()) {
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
         return true;
@@ -53,7 +54,8 @@ bool SealedFileDrop::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      const QString path = DroppedLocalFile(drop->mimeData());
+      const QString path =
+          drop->source() == nullptr ? DroppedLocalFile(drop->mimeData()) : QString();
       if (!path.isEmpty()) {
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
