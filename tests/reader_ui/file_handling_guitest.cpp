@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include "reader/ui/recent_files.h"
 #include "reader/ui/save_copies.h"
 #include "reader/ui/sealed_file_drop.h"
+#include "reader/ui/shell/open_with.h"
 #include "reader/ui/shell/shell_words.h"
 #include "reader/ui/view/message_browser.h"
 #include "reader_fixture.h"
@@ -346,6 +348,28 @@ TEST(SplitShellWords, QuotesAndBackslashesAsTheShellTakesThem) {
   for (const Case& c : cases) {
     EXPECT_EQ(SplitShellWords(c.line), c.words) << c.line;
   }
+}
+
+TEST(OpenWithCommandLine, ALineThatCannotBeSplitIsRefusedAndTheDialogStays) {
+  OpenWithDialog dialog(QStringLiteral("/tmp/report.pdf"), {});
+  dialog.CommandLine()->setText(QStringLiteral("viewer 'unclosed"));
+  EXPECT_TRUE(dialog.CommandArguments().isEmpty());
+  dialog.show();
+  QString warned;
+  WhenModalAppears([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      warned = box->text();
+      box->accept();
+    }
+  });
+  dialog.accept();
+  EXPECT_TRUE(warned.contains(QStringLiteral("cannot be split"))) << warned.toStdString();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(CancelPendingModalPollers(), 0);
+  dialog.CommandLine()->setText(QStringLiteral("viewer --flag"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST(FileDialogs, OpenFiltersSealedFilesAndStartsInTheLastFolder) {
