@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::cli {
@@ -63,7 +64,6 @@ void JsonWriter::Key(std::string_view name) {
 void JsonWriter::String(std::string_view bytes) {
   BeforeValue();
   m_text += '"';
-  static constexpr char kHex[] = "0123456789abcdef";
   for (char c : ValidUtf8(bytes)) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
@@ -85,8 +85,8 @@ void JsonWriter::String(std::string_view bytes) {
       default:
         if (u < 0x20) {
           m_text += "\\u00";
-          m_text += kHex[u >> 4];
-          m_text += kHex[u & 15];
+          m_text += platform::kLowerHexDigits[u >> 4];
+          m_text += platform::kLowerHexDigits[u & 15];
         } else {
           m_text += c;
         }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ascii.h"
+
 namespace qlx::cli {
 namespace {
 
@@ -80,12 +82,11 @@ std::string Sha256Hex(std::string_view data) {
   for (std::size_t i = 0; i < tailSize; i += 64)
     Compress(state, tail + i);
 
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(64);
   for (std::uint32_t word : state) {
     for (int shift = 28; shift >= 0; shift -= 4)
-      hex.push_back(kHex[(word >> shift) & 15]);
+      hex.push_back(platform::kLowerHexDigits[(word >> shift) & 15]);
   }
   return hex;
 }

@@ -3,6 +3,7 @@
 
 #include "mime/charsets.h"
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 
 namespace qlx::mime {
@@ -184,7 +185,7 @@ bool ListHoldsName(std::string_view list, std::string_view name) {
 }  // namespace
 
 CharsetId CharsetFromName(std::string_view name) {
-  const std::string upper = UpperCaseAscii(name);
+  const std::string upper = platform::ToUpperAscii(name);
   if (upper.find("KAMENICKY") != std::string::npos || upper.find("895") != std::string::npos) {
     return kCharsetKamenicky;
   }

@@ -4,20 +4,11 @@
 #include <string>
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime {
 
 namespace {
-
-std::string LowerCaseAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return result;
-}
 
 MessagePriority FromNumber(std::string_view digits) {
   // Leading zeros do not change the number; anything longer than one digit is out of range.
@@ -48,7 +39,7 @@ MessagePriority PriorityFromText(std::string_view line) {
       std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return FromNumber(word);
   }
-  const std::string lower = LowerCaseAscii(word);
+  const std::string lower = platform::ToLowerAscii(word);
   if (lower == "urgent" || lower == "high" || lower == "highest") {
     return MessagePriority::High;
   }

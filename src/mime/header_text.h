@@ -8,23 +8,6 @@
 
 namespace qlx::mime::detail {
 
-constexpr char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-/// True when `text` begins with `prefix`, ASCII letters compared without regard to case.
-constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (UpperAscii(text[i]) != UpperAscii(prefix[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 /// Without bytes of code 32 or below at its end.
 constexpr std::string_view TrimRightView(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {

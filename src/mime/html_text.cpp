@@ -8,32 +8,11 @@
 
 #include "mime/charsets.h"
 #include "mime/mime_part_html.h"
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::mime {
 namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix) {
-  if (text.size() - std::min(at, text.size()) < prefix.size())
-    return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerAscii(text[at + i]) != prefix[i])
-      return false;
-  }
-  return true;
-}
-
-std::size_t FindIgnoringCase(std::string_view text, std::size_t from, std::string_view lower) {
-  for (std::size_t i = from; i + lower.size() <= text.size(); ++i) {
-    if (StartsWithIgnoringCase(text, i, lower))
-      return i;
-  }
-  return std::string_view::npos;
-}
 
 struct NamedReference {
   const char* name;
@@ -76,10 +55,10 @@ bool DecodeReference(std::string_view html, std::size_t& at, std::string& out) {
       return false;
     for (const char c : digits) {
       int digit = -1;
-      if (c >= '0' && c <= '9')
+      if (hex)
+        digit = platform::HexDigitValue(c);
+      else if (c >= '0' && c <= '9')
         digit = c - '0';
-      else if (hex && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f')
-        digit = LowerAscii(c) - 'a' + 10;
       if (digit < 0)
         return false;
       value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
@@ -185,7 +164,7 @@ std::string HtmlToText(std::string_view html) {
   std::size_t i = 0;
   while (i < html.size()) {
     const char c = html[i];
-    if (c == '<' && StartsWithIgnoringCase(html, i, "<!--")) {
+    if (c == '<' && platform::StartsWithIgnoringAsciiCase(html.substr(i), "<!--")) {
       const std::size_t end = html.find("-->", i + 4);
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;
@@ -201,13 +180,13 @@ std::string HtmlToText(std::string_view html) {
         ++nameEnd;
       std::string name;
       for (std::size_t k = nameStart; k < nameEnd; ++k)
-        name += LowerAscii(html[k]);
+        name += platform::ToLowerAscii(html[k]);
       i = end;
       if (!closing && IsOneOf(name, {"script", "style", "head", "title"})) {
         // Remembering a missing end tag keeps many unclosed ones from costing a search each.
         std::size_t& close = nextClose[name];
         if (close != std::string_view::npos && close < i)
-          close = FindIgnoringCase(html, i, "</" + name);
+          close = platform::FindIgnoringAsciiCase(html, "</" + name, i);
         if (close != std::string_view::npos)
           i = TagEnd(html, close);
         else if (name == "script" || name == "style")
@@ -262,16 +241,17 @@ namespace {
 // Where each charset name of a <meta> declaration in the head stands: offset and length.
 std::vector<std::pair<std::size_t, std::size_t>> DeclaredCharsetSpans(std::string_view html) {
   std::vector<std::pair<std::size_t, std::size_t>> spans;
-  const std::size_t headEnd = FindIgnoringCase(html, 0, "</head>");
+  const std::size_t headEnd = platform::FindIgnoringAsciiCase(html, "</head>", 0);
   const std::string_view region = html.substr(
       0, headEnd == std::string_view::npos ? std::min<std::size_t>(html.size(), 2048) : headEnd);
   std::size_t meta = 0;
-  while ((meta = FindIgnoringCase(region, meta, "<meta")) != std::string_view::npos) {
+  while ((meta = platform::FindIgnoringAsciiCase(region, "<meta", meta)) !=
+         std::string_view::npos) {
     const std::size_t tagStart = meta;
     const std::size_t tagEnd = TagEnd(region, meta);
     const std::string_view tag = region.substr(meta, tagEnd - meta);
     meta = tagEnd;
-    std::size_t at = FindIgnoringCase(tag, 0, "charset");
+    std::size_t at = platform::FindIgnoringAsciiCase(tag, "charset", 0);
     if (at == std::string_view::npos)
       continue;
     at += 7;

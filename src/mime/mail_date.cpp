@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 #include "platform/locale.h"
 #include "platform/timezone.h"
 
@@ -273,7 +274,7 @@ DateTime ParseMailDate(std::string_view text) {
   std::string_view rest(normalized);
   while (!rest.empty()) {
     const std::size_t space = rest.find(' ');
-    const std::string token = UpperCaseAscii(rest.substr(0, space));
+    const std::string token = platform::ToUpperAscii(rest.substr(0, space));
     rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
     while (!rest.empty() && rest.front() == ' ') {
       rest.remove_prefix(1);

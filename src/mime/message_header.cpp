@@ -7,6 +7,7 @@
 #include "mime/inline_words.h"
 #include "mime/mail_date.h"
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime {
 
@@ -108,7 +109,7 @@ void TMessageHeader::ParseHeaderBlock(const LineList& lines) {
 bool TMessageHeader::ParseHeaderLine(std::string_view line) {
   const KnownHeader* known = nullptr;
   for (const auto& header : kKnownHeaders) {
-    if (detail::StartsWithIgnoringCase(line, header.name)) {
+    if (platform::StartsWithIgnoringAsciiCase(line, header.name)) {
       known = &header;
       break;
     }

@@ -5,12 +5,12 @@
 #include "mime/mime_part_html.h"
 #include "mime/text_utils.h"
 #include "mime/transfer_decoders.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime {
 
 namespace {
 
-using detail::StartsWithIgnoringCase;
 using detail::TrimRightView;
 
 // The value of a header line: everything after its first colon.
@@ -160,13 +160,14 @@ void TMimePart::DecodePartHeader() {
     if (line.empty()) {
       continue;
     }
-    if (StartsWithIgnoringCase(line, "CONTENT-TYPE:")) {
-      const std::string type = UpperCaseAscii(Trim(TextBefore(Trim(AfterColon(line)), ";")));
+    if (platform::StartsWithIgnoringAsciiCase(line, "CONTENT-TYPE:")) {
+      const std::string type =
+          platform::ToUpperAscii(Trim(TextBefore(Trim(AfterColon(line)), ";")));
       SetPrimaryType(Trim(TextBefore(type, "/")));
       m_subType = type.find('/') == std::string::npos ? std::string() : Trim(TextAfter(type, "/"));
       switch (m_kind) {
         case PartKind::Text:
-          SetCharsetName(UpperCaseAscii(HeaderParameter(line, "charset")));
+          SetCharsetName(platform::ToUpperAscii(HeaderParameter(line, "charset")));
           m_fileName = HeaderParameter(line, "name");
           break;
         case PartKind::Multipart:
@@ -178,14 +179,14 @@ void TMimePart::DecodePartHeader() {
         case PartKind::Message:
           break;
       }
-    } else if (StartsWithIgnoringCase(line, "CONTENT-TRANSFER-ENCODING:")) {
-      SetTransferEncoding(UpperCaseAscii(Trim(AfterColon(line))));
-    } else if (StartsWithIgnoringCase(line, "CONTENT-DESCRIPTION:")) {
+    } else if (platform::StartsWithIgnoringAsciiCase(line, "CONTENT-TRANSFER-ENCODING:")) {
+      SetTransferEncoding(platform::ToUpperAscii(Trim(AfterColon(line))));
+    } else if (platform::StartsWithIgnoringAsciiCase(line, "CONTENT-DESCRIPTION:")) {
       m_description = Trim(AfterColon(line));
-    } else if (StartsWithIgnoringCase(line, "CONTENT-DISPOSITION:")) {
-      m_disposition = UpperCaseAscii(Trim(TextBefore(AfterColon(line), ";")));
+    } else if (platform::StartsWithIgnoringAsciiCase(line, "CONTENT-DISPOSITION:")) {
+      m_disposition = platform::ToUpperAscii(Trim(TextBefore(AfterColon(line), ";")));
       fileNameParameter = HeaderParameter(line, "FileName");
-    } else if (StartsWithIgnoringCase(line, "CONTENT-ID:")) {
+    } else if (platform::StartsWithIgnoringAsciiCase(line, "CONTENT-ID:")) {
       m_contentId = Trim(AfterColon(line));
     }
   }
@@ -234,7 +235,7 @@ void TMimePart::DecodePart() {
   m_decodedContent.clear();
   std::string content = TransferDecoded();
   if (m_kind == PartKind::Text &&
-      (UpperCaseAscii(m_subType) != "HTML" || !detail::HtmlDeclaresCharset(content))) {
+      (platform::ToUpperAscii(m_subType) != "HTML" || !detail::HtmlDeclaresCharset(content))) {
     content = ConvertText(content, m_charset, m_outputCharset);
   }
   m_decodedContent = std::move(content);
@@ -258,11 +259,11 @@ void TMimePart::WalkParts(int depth) {
 void TMimePart::SetPrimaryType(std::string_view text) {
   m_primaryType = text;
   m_kind = PartKind::Binary;
-  if (StartsWithIgnoringCase(text, "TEXT")) {
+  if (platform::StartsWithIgnoringAsciiCase(text, "TEXT")) {
     m_kind = PartKind::Text;
-  } else if (StartsWithIgnoringCase(text, "MULTIPART")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "MULTIPART")) {
     m_kind = PartKind::Multipart;
-  } else if (StartsWithIgnoringCase(text, "MESSAGE")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "MESSAGE")) {
     m_kind = PartKind::Message;
   }
 }
@@ -270,15 +271,15 @@ void TMimePart::SetPrimaryType(std::string_view text) {
 void TMimePart::SetTransferEncoding(std::string_view text) {
   m_transferEncoding = text;
   m_encodingKind = TransferEncodingKind::SevenBit;
-  if (StartsWithIgnoringCase(text, "8BIT")) {
+  if (platform::StartsWithIgnoringAsciiCase(text, "8BIT")) {
     m_encodingKind = TransferEncodingKind::EightBit;
-  } else if (StartsWithIgnoringCase(text, "QUOTED-PRINTABLE")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "QUOTED-PRINTABLE")) {
     m_encodingKind = TransferEncodingKind::QuotedPrintable;
-  } else if (StartsWithIgnoringCase(text, "BASE64")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "BASE64")) {
     m_encodingKind = TransferEncodingKind::Base64;
-  } else if (StartsWithIgnoringCase(text, "X-UU")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "X-UU")) {
     m_encodingKind = TransferEncodingKind::Uu;
-  } else if (StartsWithIgnoringCase(text, "X-XX")) {
+  } else if (platform::StartsWithIgnoringAsciiCase(text, "X-XX")) {
     m_encodingKind = TransferEncodingKind::Xx;
   }
 }

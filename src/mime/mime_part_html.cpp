@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mime/header_text.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime::detail {
 
@@ -15,30 +16,13 @@ bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// Position of `upperNeedle` in `text` ignoring ASCII letter case, or npos.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view upperNeedle) {
-  if (upperNeedle.size() > text.size()) {
-    return std::string_view::npos;
-  }
-  for (std::size_t pos = 0; pos + upperNeedle.size() <= text.size(); ++pos) {
-    std::size_t i = 0;
-    while (i < upperNeedle.size() && UpperAscii(text[pos + i]) == upperNeedle[i]) {
-      ++i;
-    }
-    if (i == upperNeedle.size()) {
-      return pos;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // The http-equiv form: the region upper-cased, without double quotes and spaces.
 bool HasHttpEquivContentType(std::string_view region) {
   std::string squeezed;
   squeezed.reserve(region.size());
   for (char c : region) {
     if (c != '"' && c != ' ') {
-      squeezed.push_back(UpperAscii(c));
+      squeezed.push_back(platform::ToUpperAscii(c));
     }
   }
   return squeezed.find("HTTP-EQUIV=CONTENT-TYPE") != std::string::npos;
@@ -48,7 +32,7 @@ bool HasHttpEquivContentType(std::string_view region) {
 bool HasMetaCharset(std::string_view region) {
   std::size_t from = 0;
   while (true) {
-    const std::size_t found = FindIgnoringCase(region.substr(from), "<META");
+    const std::size_t found = platform::FindIgnoringAsciiCase(region.substr(from), "<META");
     if (found == std::string_view::npos) {
       return false;
     }
@@ -92,7 +76,7 @@ bool HasMetaCharset(std::string_view region) {
           value = region.substr(valueStart, pos - valueStart);
         }
       }
-      if (name.size() == 7 && FindIgnoringCase(name, "CHARSET") == 0 &&
+      if (name.size() == 7 && platform::FindIgnoringAsciiCase(name, "CHARSET") == 0 &&
           value.find_first_not_of(" \t\r\n\f") != std::string_view::npos) {
         return true;
       }
@@ -108,10 +92,10 @@ bool Declares(std::string_view region) {
 }  // namespace
 
 bool HtmlDeclaresCharset(std::string_view content) {
-  const std::size_t headEnd = FindIgnoringCase(content, "</HEAD>");
+  const std::size_t headEnd = platform::FindIgnoringAsciiCase(content, "</HEAD>");
   if (headEnd != std::string_view::npos) {
     std::string_view head = content.substr(0, headEnd);
-    const std::size_t headStart = FindIgnoringCase(head, "<HEAD>");
+    const std::size_t headStart = platform::FindIgnoringAsciiCase(head, "<HEAD>");
     if (headStart != std::string_view::npos) {
       head.remove_prefix(headStart + 6);
     }

@@ -7,39 +7,13 @@
 #include "mime/header_text.h"
 #include "mime/mime_part.h"
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime {
 
 namespace {
 
-using detail::StartsWithIgnoringCase;
 using detail::TrimView;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" gives a byte; a "%" without two hex digits stays as it is.
-std::string PercentDecode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-      i += 2;
-    } else {
-      bytes.push_back(text[i]);
-    }
-  }
-  return bytes;
-}
 
 // The next ";"-separated item of a header value, trimmed; a ";" inside double quotes does
 // not count. The same split as TakeQuotedToken, as a view: a header value can hold
@@ -95,7 +69,7 @@ std::string TMimePart::HeaderParameter(std::string_view value, std::string_view 
   std::string_view rest = value;
   while (!rest.empty()) {
     const std::string_view item = NextItem(rest);
-    if (!StartsWithIgnoringCase(item, name)) {
+    if (!platform::StartsWithIgnoringAsciiCase(item, name)) {
       continue;
     }
     const std::string_view remainder = TrimView(item.substr(name.size()));
@@ -127,8 +101,8 @@ std::string TMimePart::ExtendedParameter(std::string_view value, std::string_vie
       continue;
     }
     const std::string_view attribute = TrimView(item.substr(0, equals));
-    if (attribute.size() <= name.size() || !StartsWithIgnoringCase(attribute, name) ||
-        attribute[name.size()] != '*') {
+    if (attribute.size() <= name.size() ||
+        !platform::StartsWithIgnoringAsciiCase(attribute, name) || attribute[name.size()] != '*') {
       continue;
     }
     std::string_view suffix = attribute.substr(name.size() + 1);
@@ -188,7 +162,7 @@ std::string TMimePart::ExtendedParameter(std::string_view value, std::string_vie
         piece.remove_prefix(second + 1);
       }
     }
-    bytes += PercentDecode(piece);
+    bytes += platform::PercentDecode(piece);
   }
   if (charset.empty()) {
     return bytes;

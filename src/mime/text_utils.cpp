@@ -47,16 +47,6 @@ std::string TrimRight(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-std::string UpperCaseAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return result;
-}
-
 std::string TextBefore(std::string_view text, std::string_view delimiter) {
   const std::size_t at = FindDelimiter(text, delimiter);
   return std::string(at == std::string_view::npos ? text : text.substr(0, at));

@@ -19,9 +19,6 @@ std::string Trim(std::string_view text);
 /// The text without bytes of code 32 or below at its end.
 std::string TrimRight(std::string_view text);
 
-/// ASCII upper-casing; bytes outside a-z are kept as they are.
-std::string UpperCaseAscii(std::string_view text);
-
 /// The text before the first occurrence of `delimiter`; the whole text when it does not
 /// occur. An empty delimiter never occurs.
 std::string TextBefore(std::string_view text, std::string_view delimiter);

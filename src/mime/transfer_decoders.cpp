@@ -4,25 +4,13 @@
 #include <cstdint>
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::mime {
 namespace {
 
 constexpr int kNotInAlphabet = -1;
 constexpr int kPadding = 64;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return kNotInAlphabet;
-}
 
 // Byte -> zero-based position of its first occurrence in the alphabet.
 using AlphabetIndex = std::array<int, 256>;
@@ -41,7 +29,7 @@ int Position(const AlphabetIndex& index, char c) {
 }
 
 std::string DecodeLine(std::string_view line, std::string_view alphabet, bool tableIsHeader) {
-  const std::string upper = UpperCaseAscii(Trim(line));
+  const std::string upper = platform::ToUpperAscii(Trim(line));
   if (upper.empty() || upper.starts_with("BEGIN") || upper.starts_with("END") ||
       (tableIsHeader && upper.starts_with("TABLE"))) {
     return {};
@@ -85,9 +73,9 @@ std::string DecodeQpText(std::string_view text) {
       }
       continue;
     }
-    const int high = HexValue(next);
-    const int low = HexValue(text[n + 2]);
-    if (high == kNotInAlphabet || low == kNotInAlphabet) {
+    const int high = platform::HexDigitValue(next);
+    const int low = platform::HexDigitValue(text[n + 2]);
+    if (high < 0 || low < 0) {
       out += '=';
       ++n;
       continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::platform {
@@ -135,19 +136,6 @@ std::optional<std::string> ReadQuoted(std::string_view& text) {
   return std::nullopt;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // A hexadecimal number of 1 to 8 digits filling the whole text.
 std::optional<std::uint32_t> ReadHexNumber(std::string_view text) {
   if (text.empty() || text.size() > 8) {
@@ -155,7 +143,7 @@ std::optional<std::uint32_t> ReadHexNumber(std::string_view text) {
   }
   std::uint32_t value = 0;
   for (const char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) {
       return std::nullopt;
     }

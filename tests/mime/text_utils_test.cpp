@@ -124,7 +124,6 @@ TEST(Trim, RemovesControlCharactersAndSpaces) {
   EXPECT_EQ(Trim("\x7f x \xa0"), "\x7f x \xa0");  // DEL and 8-bit bytes stay
   EXPECT_EQ(TrimRight("  a \t"), "  a");
   EXPECT_EQ(Trim("   "), "");
-  EXPECT_EQ(UpperCaseAscii("abz-\xe4Z"), "ABZ-\xe4Z");
 }
 
 struct UnfoldCase {

@@ -5,6 +5,7 @@
 
 #include "../support/files.h"
 #include "mail_program.h"
+#include "platform/ascii.h"
 #include "providers/maildir/mime_fields.h"
 #include "providers/maildir/mime_reader.h"
 #include "providers/maildir/mime_writer.h"
@@ -241,9 +242,9 @@ TEST(MimeRoundTripTest, ForeignAndBrokenMail) {
 
 TEST(MimeRoundTripTest, PercentCodingAndTypeGuesses) {
   EXPECT_EQ(PercentEncode("a b%ü"), "a%20b%25%C3%BC");
-  EXPECT_EQ(PercentDecode("a%20b%25%C3%BC"), "a b%ü");
-  EXPECT_EQ(PercentDecode("100%"), "100%");
-  EXPECT_EQ(PercentDecode("%zz%4"), "%zz%4");
+  EXPECT_EQ(platform::PercentDecode("a%20b%25%C3%BC"), "a b%ü");
+  EXPECT_EQ(platform::PercentDecode("100%"), "100%");
+  EXPECT_EQ(platform::PercentDecode("%zz%4"), "%zz%4");
   EXPECT_EQ(GuessMimeType("Report.PDF"), "application/pdf");
   EXPECT_EQ(GuessMimeType("archive.tar.gz"), "application/gzip");
   EXPECT_EQ(GuessMimeType("noextension"), "application/octet-stream");

@@ -12,6 +12,7 @@
 #include "outlook/layer/table.h"
 #include "outlook/mapi/flags.h"
 #include "outlook/mapi/prop_tags.h"
+#include "platform/ascii.h"
 #include "platform/directory.h"
 #include "platform/file_io.h"
 #include "platform/utf.h"
@@ -112,15 +113,6 @@ std::string WriteAttachmentFile(const ViewerDocument& document,
   return WritePartFile(document, name, *entry.Part);
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
 // The charset parameter the part's own Content-Type gives; empty when it gives none (the part
 // then only has the message's default, which is no statement about its bytes).
 std::string DeclaredCharset(const mime::TMimePart& part) {
@@ -130,7 +122,7 @@ std::string DeclaredCharset(const mime::TMimePart& part) {
     if (line.empty()) {
       break;
     }
-    if (LowerAscii(line.substr(0, 13)) == "content-type:") {
+    if (platform::ToLowerAscii(line.substr(0, 13)) == "content-type:") {
       return part.HeaderParameter(line, "charset");
     }
   }
@@ -143,7 +135,7 @@ std::string MediaTag(const mime::TMimePart& part) {
   if (part.PrimaryType().empty() || part.SubType().empty()) {
     return {};
   }
-  std::string tag = LowerAscii(part.PrimaryType() + "/" + part.SubType());
+  std::string tag = platform::ToLowerAscii(part.PrimaryType() + "/" + part.SubType());
   if (part.Kind() == mime::PartKind::Text) {
     if (const std::string charset = DeclaredCharset(part); !charset.empty()) {
       tag += "; charset=" + charset;
@@ -186,9 +178,9 @@ void AddPartAttachment(IViDuroMessage& message, const std::string& path,
 
 // The value of an unfolded header line "Name: value" of the header's other lines.
 std::string ExtraHeader(const mime::TMessageHeader& header, std::string_view name) {
-  const std::string prefix = LowerAscii(std::string(name)) + ":";
+  const std::string prefix = platform::ToLowerAscii(std::string(name)) + ":";
   for (const std::string& line : header.ExtraHeaders()) {
-    if (LowerAscii(line.substr(0, prefix.size())) == prefix) {
+    if (platform::ToLowerAscii(line.substr(0, prefix.size())) == prefix) {
       return line.substr(prefix.size());
     }
   }

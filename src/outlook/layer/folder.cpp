@@ -6,26 +6,13 @@
 #include "outlook/layer/prop_item.h"
 #include "outlook/layer/session.h"
 #include "outlook/layer/table.h"
+#include "platform/ascii.h"
 
 namespace qlx::outlook {
 
 namespace {
 
 constexpr std::string_view kIpmNote = "IPM.Note";
-
-// Message classes compare without regard to letter case.
-bool SameClass(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(first[i]) != lower(second[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -56,7 +43,7 @@ std::shared_ptr<IViDuroMessage> TViDuroFolder::CreateMessage(const std::string& 
   RaiseMapiError(ClassName(), "CreateMessage", result, ProviderReason(m_folder.get(), result));
   auto self = std::static_pointer_cast<TViDuroFolder>(shared_from_this());
   std::shared_ptr<IViDuroMessage> message;
-  if (SameClass(messageClass, kIpmNote)) {
+  if (platform::EqualsIgnoringAsciiCase(messageClass, kIpmNote)) {
     message = Session()->MakeTracked<TIpmNoteMessage>(std::move(self), std::move(created));
   } else {
     message = Session()->MakeTracked<IViDuroMessage>(std::move(self), std::move(created));

@@ -14,6 +14,7 @@
 #include "outlook/layer/msg_store.h"
 #include "outlook/layer/prop_item.h"
 #include "outlook/layer/session.h"
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::outlook {
@@ -66,11 +67,10 @@ mapi::EntryId EntryIdOf(const IViDuroMessage& message) {
 }
 
 std::string HexText(const mapi::Binary& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (const std::uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
+    text += platform::kUpperHexDigits[byte >> 4];
+    text += platform::kUpperHexDigits[byte & 0xF];
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include "outlook/layer/errors.h"
 #include "outlook/layer/file_time.h"
 #include "outlook/layer/mapi_object.h"
+#include "platform/ascii.h"
 
 namespace qlx::outlook {
 
@@ -17,27 +18,14 @@ using mapi::PropData;
                          static_cast<std::int32_t>(mapi::MAPI_E_NOT_SUPPORTED));
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'f') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'F') {
-    return c - u'A' + 10;
-  }
-  return -1;
-}
-
 // Two hexadecimal digits per byte; anything else is refused rather than cut short, so a
 // mistyped value never becomes a different one.
 mapi::Binary HexToBinary(std::u16string_view text) {
   mapi::Binary bytes;
   bytes.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]);
-    const int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int high = platform::HexDigitValue(text[i]);
+    const int low = i + 1 < text.size() ? platform::HexDigitValue(text[i + 1]) : -1;
     if (high < 0 || low < 0) {
       throw EViDuroException("Failed to set propertyvalue! The text is not hexadecimal",
                              static_cast<std::int32_t>(mapi::MAPI_E_BAD_VALUE));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "outlook/rtf/html_rtf.h"
+#include "platform/ascii.h"
 
 namespace qlx::outlook::rtf {
 namespace {
@@ -28,25 +29,8 @@ constexpr std::array<std::string_view, 16> kBlockEnds = {
     "address", "blockquote", "div", "h1", "h2",  "h3",    "h4", "h5",
     "h6",      "li",         "ol",  "p",  "pre", "table", "tr", "ul"};
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
-  for (std::size_t at = from; at + what.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < what.size() && LowerAscii(text[at + i]) == what[i]) {
-      ++i;
-    }
-    if (i == what.size()) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
 }
 
 // Writes RTF and puts a delimiting space between a control word and text that follows it.
@@ -130,7 +114,7 @@ TagName NameOf(std::string_view tag) {
     ++at;
   }
   while (at < tag.size() && IsNameChar(tag[at])) {
-    result.name += LowerAscii(tag[at++]);
+    result.name += platform::ToLowerAscii(tag[at++]);
   }
   return result;
 }
@@ -171,10 +155,7 @@ void ReferenceRendering(RtfWriter& writer, std::string_view reference) {
   const bool hex = name[1] == 'x' || name[1] == 'X';
   unsigned long value = 0;
   for (const char c : name.substr(hex ? 2 : 1)) {
-    const int digit = c >= '0' && c <= '9'          ? c - '0'
-                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                    : -1;
+    const int digit = hex ? platform::HexDigitValue(c) : c >= '0' && c <= '9' ? c - '0' : -1;
     if (digit < 0 || value > 0x10FFFF) {
       return;
     }
@@ -244,7 +225,8 @@ void WriteTag(RtfWriter& writer, std::string_view html, std::size_t& pos) {
   if (!name.end) {
     for (const std::string_view hidden : kHiddenElements) {
       if (name.name == hidden) {
-        const std::size_t close = FindNoCase(html, "</" + std::string(hidden), end);
+        const std::size_t close =
+            platform::FindIgnoringAsciiCase(html, "</" + std::string(hidden), end);
         groupEnd = close == std::string_view::npos ? html.size() : close;
       }
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "platform/ascii.h"
+
 namespace qlx::outlook::rtf::detail {
 namespace {
 
@@ -14,19 +16,6 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int HexValue(char c) {
-  if (IsDigit(c)) {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 struct NamedCharacter {
@@ -128,8 +117,8 @@ RtfToken RtfTokenizer::Next() {
     }
     const char symbol = m_rtf[m_pos - 1];
     if (symbol == '\'') {
-      const int high = m_pos < m_rtf.size() ? HexValue(m_rtf[m_pos]) : -1;
-      const int low = m_pos + 1 < m_rtf.size() ? HexValue(m_rtf[m_pos + 1]) : -1;
+      const int high = m_pos < m_rtf.size() ? platform::HexDigitValue(m_rtf[m_pos]) : -1;
+      const int low = m_pos + 1 < m_rtf.size() ? platform::HexDigitValue(m_rtf[m_pos + 1]) : -1;
       if (high < 0 || low < 0) {
         continue;  // a broken \' is dropped
       }

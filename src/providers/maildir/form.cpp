@@ -1,13 +1,12 @@
 #include "providers/maildir/form.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "outlook/mapi/flags.h"
+#include "platform/ascii.h"
 #include "platform/utf.h"
 #include "providers/maildir/composer.h"
 #include "providers/maildir/message.h"
@@ -58,12 +57,9 @@ mapi::HRESULT MaildirFormManager::LoadForm(mapi::UiParam, mapi::ULONG,
     return mapi::MAPI_E_INVALID_PARAMETER;
   }
   *form = nullptr;
-  const bool isNote =
-      messageClass.size() >= 8 && (messageClass.size() == 8 || messageClass[8] == '.') &&
-      std::equal(messageClass.begin(), messageClass.begin() + 8, "IPM.Note", [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-      });
+  const bool isNote = messageClass.size() >= 8 &&
+                      (messageClass.size() == 8 || messageClass[8] == '.') &&
+                      platform::StartsWithIgnoringAsciiCase(messageClass, "IPM.Note");
   if (!isNote) {
     return mapi::MAPI_E_NO_SUPPORT;
   }

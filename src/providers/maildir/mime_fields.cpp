@@ -1,5 +1,6 @@
 #include "providers/maildir/mime_fields.h"
 
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::providers::maildir {
@@ -21,18 +22,6 @@ bool IsTokenChar(char c) {
     return false;
   }
   return std::string_view("()<>@,;:\\\"/[]?=").find(c) == std::string_view::npos;
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    c = Lower(c);
-  }
-  return lower;
 }
 
 class Scanner {
@@ -88,14 +77,6 @@ class Scanner {
   std::size_t m_pos = 0;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  c = Lower(c);
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 }  // namespace
 
 std::string MediaType::Value(std::string_view name) const {
@@ -111,12 +92,12 @@ std::optional<MediaType> ParseMediaType(std::string_view text) {
   Scanner scan(text);
   scan.SkipBlanks();
   MediaType media;
-  media.type = Lowered(scan.Token());
+  media.type = platform::ToLowerAscii(scan.Token());
   if (media.type.empty() || scan.AtEnd() || scan.Peek() != '/') {
     return std::nullopt;
   }
   scan.Skip();
-  media.subtype = Lowered(scan.Token());
+  media.subtype = platform::ToLowerAscii(scan.Token());
   if (media.subtype.empty()) {
     return std::nullopt;
   }
@@ -128,7 +109,7 @@ std::optional<MediaType> ParseMediaType(std::string_view text) {
     }
     scan.Skip();
     scan.SkipBlanks();
-    const std::string name = Lowered(scan.Token());
+    const std::string name = platform::ToLowerAscii(scan.Token());
     scan.SkipBlanks();
     if (scan.AtEnd() || scan.Peek() != '=') {
       continue;
@@ -193,8 +174,7 @@ std::vector<std::string> MessageIds(std::string_view text) {
 std::set<std::string> CidReferences(std::string_view html) {
   std::set<std::string> ids;
   for (std::size_t pos = 0; pos + 4 <= html.size(); ++pos) {
-    if (Lower(html[pos]) != 'c' || Lower(html[pos + 1]) != 'i' || Lower(html[pos + 2]) != 'd' ||
-        html[pos + 3] != ':') {
+    if (!platform::StartsWithIgnoringAsciiCase(html.substr(pos), "cid:")) {
       continue;
     }
     std::string id;
@@ -204,16 +184,17 @@ std::set<std::string> CidReferences(std::string_view html) {
       if (IsBlank(c) || std::string_view("\"'()<>#?").find(c) != std::string_view::npos) {
         break;
       }
-      if (c == '%' && at + 2 < html.size() && HexValue(html[at + 1]) >= 0 &&
-          HexValue(html[at + 2]) >= 0) {
-        id += static_cast<char>(HexValue(html[at + 1]) * 16 + HexValue(html[at + 2]));
+      if (c == '%' && at + 2 < html.size() && platform::HexDigitValue(html[at + 1]) >= 0 &&
+          platform::HexDigitValue(html[at + 2]) >= 0) {
+        id += static_cast<char>(platform::HexDigitValue(html[at + 1]) * 16 +
+                                platform::HexDigitValue(html[at + 2]));
         at += 2;
         continue;
       }
       id += c;
     }
     if (!id.empty()) {
-      ids.insert(Lowered(id));
+      ids.insert(platform::ToLowerAscii(id));
     }
     pos = at - 1;
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "providers/maildir/gmime_library.h"
 #include "providers/maildir/gmime_ptr.h"
 #include "providers/maildir/mime_fields.h"
@@ -159,8 +160,8 @@ void ReadHeaders(GMimeObject* object, MessageContent& message) {
       }
       g_strfreev(fields);
       if (parts.size() == 3 || (parts.size() == 2)) {
-        message.named.push_back(
-            {parts[0], PercentDecode(parts[1]), parts.size() == 3 ? PercentDecode(parts[2]) : ""});
+        message.named.push_back({parts[0], platform::PercentDecode(parts[1]),
+                                 parts.size() == 3 ? platform::PercentDecode(parts[2]) : ""});
       }
     }
   }

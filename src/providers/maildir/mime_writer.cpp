@@ -2,7 +2,6 @@
 
 #include <gmime/gmime.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <set>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "mime/html_text.h"
+#include "platform/ascii.h"
 #include "providers/maildir/gmime_library.h"
 #include "providers/maildir/gmime_ptr.h"
 #include "providers/maildir/mime_fields.h"
@@ -80,11 +80,7 @@ bool ShownByHtml(const AttachmentContent& attachment, const std::set<std::string
   if (!contentId) {
     return false;
   }
-  std::string lower = *contentId;
-  for (char& c : lower) {
-    c = g_ascii_tolower(c);
-  }
-  return references.count(lower) != 0;
+  return references.count(platform::ToLowerAscii(*contentId)) != 0;
 }
 
 // The HTML body, within a multipart/related together with the parts it shows.
@@ -259,9 +255,7 @@ std::string GuessMimeType(const std::string& fileName) {
   if (dot == std::string::npos) {
     return "application/octet-stream";
   }
-  std::string extension = fileName.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = platform::ToLowerAscii(fileName.substr(dot + 1));
   for (const auto& [known, type] : kTypes) {
     if (extension == known) {
       return type;
@@ -271,33 +265,17 @@ std::string GuessMimeType(const std::string& fileName) {
 }
 
 std::string PercentEncode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (unsigned char c : text) {
     if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       encoded += static_cast<char>(c);
     } else {
       encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0xF];
+      encoded += platform::kUpperHexDigits[c >> 4];
+      encoded += platform::kUpperHexDigits[c & 0xF];
     }
   }
   return encoded;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
 }
 
 }  // namespace qlx::providers::maildir

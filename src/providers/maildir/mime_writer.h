@@ -21,8 +21,7 @@ std::string WriteMime(const MessageContent& message);
 // The content type a file name suggests ("application/octet-stream" when none does).
 std::string GuessMimeType(const std::string& fileName);
 
-// Percent-encoding of everything but unreserved ASCII, and back (bad escapes stay as they are).
+// Percent-encoding of everything but unreserved ASCII (platform::PercentDecode reads it back).
 std::string PercentEncode(const std::string& text);
-std::string PercentDecode(const std::string& text);
 
 }  // namespace qlx::providers::maildir

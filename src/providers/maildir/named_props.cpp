@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "providers/maildir/maildir.h"
 #include "providers/maildir/mime_writer.h"
 
@@ -32,7 +33,7 @@ void NameMap::Load() {
     std::string set;
     std::string name;
     if (fields >> set >> name) {
-      m_names.emplace_back(set, PercentDecode(name));
+      m_names.emplace_back(set, platform::PercentDecode(name));
     }
   }
 }

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "outlook/mapi/flags.h"
+#include "platform/ascii.h"
 
 namespace qlx::providers::maildir {
 
-namespace {
-
-std::string FoldAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RowTable::RowTable(std::vector<PropBag> rows, std::vector<mapi::PropTag> columns,
                    mime::CharsetId charset)
@@ -80,8 +70,8 @@ bool RowTable::Matches(const PropBag& row, const mapi::ContentRestriction& restr
     return false;
   }
   const bool ignoreCase = (restriction.fuzzyLevel & mapi::FL_IGNORECASE) != 0;
-  const std::string text = ignoreCase ? FoldAscii(*value) : *value;
-  pattern = ignoreCase ? FoldAscii(*wantedText) : *wantedText;
+  const std::string text = ignoreCase ? platform::ToLowerAscii(*value) : *value;
+  pattern = ignoreCase ? platform::ToLowerAscii(*wantedText) : *wantedText;
   switch (restriction.fuzzyLevel & 0xFFFF) {
     case mapi::FL_SUBSTRING:
       return text.find(pattern) != std::string::npos;

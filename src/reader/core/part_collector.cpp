@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 #include "reader/core/safe_names.h"
 
 namespace qlx::reader {
@@ -15,7 +16,7 @@ constexpr const char* kTextBodyName = "mail.txt";
 
 bool IsAttachmentPart(const mime::TMimePart& part) {
   return part.Kind() == mime::PartKind::Binary || !part.ContentId().empty() ||
-         !part.FileName().empty() || mime::UpperCaseAscii(part.Disposition()) == "ATTACHMENT";
+         !part.FileName().empty() || platform::ToUpperAscii(part.Disposition()) == "ATTACHMENT";
 }
 
 mime::LineList SplitContentLines(std::string_view content) {
@@ -82,7 +83,7 @@ void PartCollector::TakeBody(mime::TMimePart& part) {
   part.DecodePartHeader();
   m_document.UnicodeBody =
       part.Charset() == mime::kCharsetUtf8 || part.Charset() == mime::kCharsetUtf16;
-  const std::string subType = mime::UpperCaseAscii(part.SubType());
+  const std::string subType = platform::ToUpperAscii(part.SubType());
   if (subType != "PLAIN" && subType != "HTML")
     return;
   // UTF-8 rather than UTF-16, whose one-byte result would lose every character beyond

@@ -1,6 +1,7 @@
 #include "reader/core/safe_names.h"
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::reader {
 namespace {
@@ -62,8 +63,8 @@ std::string ExtensionForMediaType(std::string_view primaryType, std::string_view
       {"APPLICATION/MSWORD", ".doc"}, {"APPLICATION/VND.MS-EXCEL", ".xls"},
       {"AUDIO/MPEG", ".mp3"},         {"VIDEO/MP4", ".mp4"},
   };
-  const std::string type = mime::UpperCaseAscii(mime::Trim(primaryType)) + "/" +
-                           mime::UpperCaseAscii(mime::Trim(subType));
+  const std::string type = platform::ToUpperAscii(mime::Trim(primaryType)) + "/" +
+                           platform::ToUpperAscii(mime::Trim(subType));
   for (const auto& row : kRows) {
     if (type == row.type)
       return row.extension;

@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/directory.h"
 #include "platform/file_error.h"
 #include "platform/process.h"
@@ -54,11 +55,10 @@ std::optional<Owner> ParseWorkDirName(std::string_view name) {
 
 std::string RandomToken() {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  constexpr char kDigits[] = "0123456789abcdef";
   std::uint64_t bits = random();
   std::string token;
   for (int i = 0; i < 12; ++i, bits >>= 4)
-    token += kDigits[bits & 15];
+    token += platform::kLowerHexDigits[bits & 15];
   return token;
 }
 
