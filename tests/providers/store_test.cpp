@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "provider_fixture.h"
 #include "providers/maildir/store_state.h"
 
@@ -120,6 +122,25 @@ TEST_F(StoreTest, OpenFlags) {
   auto readable = OpenFolder(readOnly, inbox, 0);
   mapi::ComPtr<mapi::IMessage> message;
   EXPECT_EQ(readable->CreateMessage(nullptr, 0, message.Receive()), mapi::MAPI_E_NO_ACCESS);
+  mapi::MapiError error;
+  ASSERT_EQ(readable->GetLastError(mapi::MAPI_E_NO_ACCESS, 0, error), mapi::S_OK);
+  EXPECT_NE(error.error.find(DefaultMaildir().string()), std::string::npos) << error.error;
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeMadeNamesItsDirectoryAndTheReason) {
+  // A file stands where the store's Maildir would go.
+  std::filesystem::create_directories(Home());
+  qlx::testing::WriteFile(Home() / "Maildir", "");
+  auto session = Logon();
+  const mapi::EntryId id = std::get<mapi::Binary>(StoreRows(session)[0][0].data);
+  mapi::ComPtr<mapi::IMsgStore> store;
+  const mapi::HRESULT result =
+      session->OpenMsgStore(0, id, nullptr, mapi::MDB_WRITE, store.Receive());
+  EXPECT_TRUE(mapi::Failed(result));
+  mapi::MapiError error;
+  ASSERT_EQ(session->GetLastError(result, 0, error), mapi::S_OK);
+  EXPECT_NE(error.error.find((Home() / "Maildir").string()), std::string::npos) << error.error;
+  EXPECT_NE(error.error.find(std::strerror(ENOTDIR)), std::string::npos) << error.error;
 }
 
 TEST_F(StoreTest, FolderHierarchy) {

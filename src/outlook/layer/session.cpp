@@ -289,17 +289,22 @@ std::shared_ptr<TViDuroMsgStore> TViDuroSessionImpl::OpenMsgStore(const mapi::En
   if (result == mapi::S_OK && !store) {
     result = mapi::MAPI_E_CALL_FAILED;
   }
+  // Where the provider keeps the store and why it could not open it, after the text.
+  const std::string reason = ProviderReason(m_session.get(), result);
+  const auto explained = [&reason](std::string text) {
+    return reason.empty() ? text : text + "\r\n" + reason;
+  };
   switch (result) {
     case mapi::S_OK:
       break;
     case mapi::MAPI_E_NOT_FOUND:
-      RaiseOperationFailed<EMAPI_NOT_FOUND>(kStoreClassName, "OpenMsgStore", kStoreNotFound,
-                                            result);
+      RaiseOperationFailed<EMAPI_NOT_FOUND>(kStoreClassName, "OpenMsgStore",
+                                            explained(kStoreNotFound), result);
     case mapi::E_ACCESSDENIED:
-      RaiseOperationFailed<EMAPI_NO_ACCESS>(kStoreClassName, "OpenMsgStore", kStoreNoAccess,
-                                            result);
+      RaiseOperationFailed<EMAPI_NO_ACCESS>(kStoreClassName, "OpenMsgStore",
+                                            explained(kStoreNoAccess), result);
     default:
-      RaiseMapiError(kStoreClassName, "GetMsgStore", result);
+      RaiseMapiError(kStoreClassName, "GetMsgStore", result, reason);
   }
   return MakeTracked<TViDuroMsgStore>(std::move(store), entryId);
 }

@@ -135,6 +135,8 @@ class IMAPIAdviseSink : public IUnknown {
 
 class IMAPISession : public IUnknown {
  public:
+  // What the session knows about its last failure (`result`); MAPI_E_NO_SUPPORT when nothing.
+  virtual HRESULT GetLastError(HRESULT result, ULONG flags, MapiError& error) = 0;
   virtual HRESULT GetMsgStoresTable(ULONG flags, IMAPITable** table) = 0;
   virtual HRESULT OpenMsgStore(UiParam uiParam, const EntryId& entryId, const IID* iid, ULONG flags,
                                IMsgStore** store) = 0;

@@ -70,7 +70,8 @@ mapi::HRESULT MaildirSession::OpenMsgStore(mapi::UiParam, const mapi::EntryId& e
     try {
       state->maildir.EnsureLayout();
     } catch (const std::system_error& error) {
-      return ResultOfErrno(error.code().value());
+      // Its text names the directory and the system's reason.
+      return m_lastError.Fail(ResultOfErrno(error.code().value()), error.what());
     }
     const bool writable = (flags & (mapi::MDB_WRITE | mapi::MAPI_BEST_ACCESS)) != 0;
     return Hand(MakeCom<MaildirStore>(state, writable, m_stores), store);

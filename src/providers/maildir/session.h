@@ -31,12 +31,16 @@ class MaildirSession final : public ComObject<mapi::IMAPISession, mapi::IID_IMAP
                        mapi::IMAPIAdviseSink* sink, mapi::ULONG* connection) override;
   mapi::HRESULT Unadvise(mapi::ULONG connection) override;
   mapi::HRESULT Logoff(mapi::UiParam uiParam, mapi::ULONG flags, mapi::ULONG reserved) override;
+  mapi::HRESULT GetLastError(mapi::HRESULT result, mapi::ULONG, mapi::MapiError& error) override {
+    return m_lastError.Report(result, error);
+  }
 
  private:
   std::vector<std::shared_ptr<StoreState>> m_stores;
   std::map<mapi::ULONG, mapi::ComPtr<mapi::IMAPIAdviseSink>> m_sinks;
   mapi::ULONG m_nextConnection = 1;
   bool m_loggedOff = false;
+  LastError m_lastError;
 };
 
 }  // namespace qlx::providers::maildir

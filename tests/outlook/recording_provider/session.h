@@ -10,6 +10,10 @@ class Session final : public Counted<mapi::IMAPISession> {
  public:
   explicit Session(Recorder& recorder);
 
+  mapi::HRESULT GetLastError(mapi::HRESULT, mapi::ULONG, mapi::MapiError& error) override {
+    return recorder().LastError(error);
+  }
+
   // One row per store of the world: PR_ENTRYID, PR_DISPLAY_NAME, PR_DEFAULT_STORE and its props.
   mapi::HRESULT GetMsgStoresTable(mapi::ULONG flags, mapi::IMAPITable** table) override;
   // An unknown id: MAPI_E_NOT_FOUND; else the store's openResult.
