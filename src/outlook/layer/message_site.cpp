@@ -148,36 +148,6 @@ void TViDuroMessageSite::AttachForm(mapi::ComPtr<mapi::IMAPIForm> form,
   m_persist = std::move(persist);
 }
 
-HRESULT TViDuroMessageSite::QueryInterface(const mapi::IID& iid, void** object) {
-  if (object == nullptr) {
-    return mapi::E_INVALIDARG;
-  }
-  if (iid == mapi::IID_IUnknown || iid == mapi::IID_IMAPIMessageSite) {
-    *object = static_cast<mapi::IMAPIMessageSite*>(this);
-  } else if (iid == mapi::IID_IMAPIViewContext) {
-    *object = static_cast<mapi::IMAPIViewContext*>(this);
-  } else if (iid == mapi::IID_IMAPIViewAdviseSink) {
-    *object = static_cast<mapi::IMAPIViewAdviseSink*>(this);
-  } else {
-    *object = nullptr;
-    return mapi::E_NOINTERFACE;
-  }
-  AddRef();
-  return mapi::S_OK;
-}
-
-mapi::ULONG TViDuroMessageSite::AddRef() {
-  return ++m_references;
-}
-
-mapi::ULONG TViDuroMessageSite::Release() {
-  const mapi::ULONG left = --m_references;
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
-
 HRESULT TViDuroMessageSite::GetSession(mapi::IMAPISession** session) {
   return HandOut(m_parts.session ? m_parts.session->MapiSession() : nullptr, session, mapi::E_FAIL);
 }

@@ -5,10 +5,10 @@
 // advise sink; it is reference counted like the MAPI objects and lives as long as the window
 // holds it.
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "outlook/mapi/com_object.h"
 #include "outlook/mapi/flags.h"
 #include "outlook/mapi/forms.h"
 
@@ -34,9 +34,13 @@ inline constexpr mapi::ULONG kDefaultViewStatus = mapi::VCSTATUS_INTERACTIVE | 0
 // save one that lies in a folder. Tasks and appointments are never submitted.
 mapi::ULONG MessageSiteStatus(const IViDuroMessage& message);
 
-class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
-                                 public mapi::IMAPIViewContext,
-                                 public mapi::IMAPIViewAdviseSink {
+class TViDuroMessageSite final
+    : public mapi::ComObjectOf<
+          mapi::Implements<mapi::IMAPIMessageSite, mapi::IMAPIViewContext,
+                           mapi::IMAPIViewAdviseSink>,
+          mapi::Offer<mapi::IMAPIMessageSite, mapi::IID_IMAPIMessageSite>,
+          mapi::Offer<mapi::IMAPIViewContext, mapi::IID_IMAPIViewContext>,
+          mapi::Offer<mapi::IMAPIViewAdviseSink, mapi::IID_IMAPIViewAdviseSink>> {
  public:
   struct Parts {
     std::shared_ptr<TViDuroSessionImpl> session;
@@ -62,11 +66,6 @@ class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
   mapi::ULONG SiteStatus() const { return m_parts.siteStatus; }
   mapi::ULONG ViewStatus() const { return m_parts.viewStatus; }
   mapi::IMAPIForm* Form() const { return m_form.get(); }
-
-  // IUnknown
-  mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override;
-  mapi::ULONG AddRef() override;
-  mapi::ULONG Release() override;
 
   // IMAPIMessageSite
   mapi::HRESULT GetSession(mapi::IMAPISession** session) override;
@@ -106,7 +105,7 @@ class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
 
  private:
   explicit TViDuroMessageSite(Parts parts);
-  ~TViDuroMessageSite();
+  ~TViDuroMessageSite() override;
 
   // IPersistMessage::Save into the site's message.
   void SaveFormData();
@@ -117,7 +116,6 @@ class TViDuroMessageSite final : public mapi::IMAPIMessageSite,
   // down. The result is the form's Unadvise.
   mapi::HRESULT ReleaseForm();
 
-  std::atomic<mapi::ULONG> m_references{1};
   Parts m_parts;
   mapi::ComPtr<mapi::IMAPIForm> m_form;
   mapi::ComPtr<mapi::IPersistMessage> m_persist;

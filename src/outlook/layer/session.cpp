@@ -1,7 +1,6 @@
 #include "outlook/layer/session.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "mime/wide_text.h"
 #include "outlook/detect/mapi_info.h"
@@ -11,6 +10,7 @@
 #include "outlook/layer/message.h"
 #include "outlook/layer/msg_store.h"
 #include "outlook/layer/table.h"
+#include "outlook/mapi/com_object.h"
 #include "outlook/mapi/flags.h"
 
 namespace qlx::outlook {
@@ -34,29 +34,10 @@ std::vector<TViDuroSession*>& Components() {
 
 // The session's registration for extended notifications. Nothing in the reader reacts to
 // them; the registration is what the provider expects of a logged-on client.
-class TViDuroSessionImpl::AdviseSink final : public mapi::IMAPIAdviseSink {
+class TViDuroSessionImpl::AdviseSink final
+    : public mapi::ComObject<mapi::IMAPIAdviseSink, mapi::IID_IMAPIAdviseSink> {
  public:
-  mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override {
-    if (iid == mapi::IID_IUnknown || iid == mapi::IID_IMAPIAdviseSink) {
-      AddRef();
-      *object = static_cast<mapi::IMAPIAdviseSink*>(this);
-      return mapi::S_OK;
-    }
-    *object = nullptr;
-    return mapi::E_NOINTERFACE;
-  }
-  mapi::ULONG AddRef() override { return ++m_references; }
-  mapi::ULONG Release() override {
-    const mapi::ULONG left = --m_references;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
   mapi::ULONG OnNotify(const std::vector<mapi::Notification>&) override { return 0; }
-
- private:
-  std::atomic<mapi::ULONG> m_references{1};
 };
 
 TViDuroSessionImpl::TViDuroSessionImpl(TViDuroSession& component, MapiLibrary& library)

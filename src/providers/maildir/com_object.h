@@ -1,73 +1,19 @@
 #pragma once
 
-// Reference counting and interface lookup shared by the provider's objects.
+// What the provider's objects share beyond reference counting and interface lookup
+// (outlook/mapi/com_object.h): their last error, fixed properties and handing out references.
 
-#include <atomic>
 #include <string>
 #include <utility>
 
+#include "outlook/mapi/com_object.h"
 #include "outlook/mapi/objects.h"
 
 namespace qlx::providers::maildir {
 
 namespace mapi = qlx::outlook::mapi;
 
-// Hands `object` out as the asked interface when `iid` names `offered`.
-template <typename Interface>
-bool Offer(const mapi::IID& iid, const mapi::IID& offered, Interface* object, void** out) {
-  if (iid != offered) {
-    return false;
-  }
-  object->AddRef();
-  *out = object;
-  return true;
-}
-
-// One object's reference count; objects start with the one reference their creator holds.
-class RefCount {
- public:
-  mapi::ULONG Add() { return ++m_count; }
-  mapi::ULONG Drop() { return --m_count; }
-
- private:
-  std::atomic<mapi::ULONG> m_count{1};
-};
-
-// AddRef, Release and QueryInterface for a class implementing `Interface`, handed out for
-// IID_IUnknown and each of `Offered`; it ends itself on the last Release.
-template <typename Interface, const mapi::IID&... Offered>
-class ComObject : public Interface {
- public:
-  ComObject() = default;
-  ComObject(const ComObject&) = delete;
-  ComObject& operator=(const ComObject&) = delete;
-
-  mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override {
-    if (object == nullptr) {
-      return mapi::E_INVALIDARG;
-    }
-    if (Offer(iid, mapi::IID_IUnknown, this, object) ||
-        (Offer(iid, Offered, this, object) || ...)) {
-      return mapi::S_OK;
-    }
-    *object = nullptr;
-    return mapi::E_NOINTERFACE;
-  }
-  mapi::ULONG AddRef() override { return m_refs.Add(); }
-  mapi::ULONG Release() override {
-    const mapi::ULONG left = m_refs.Drop();
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
-
- protected:
-  virtual ~ComObject() = default;
-
- private:
-  RefCount m_refs;
-};
+using mapi::ComObject;
 
 // The account of an object's last failure, for GetLastError: what failed on the file system
 // and why, in words a user can act on.

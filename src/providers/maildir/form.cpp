@@ -69,31 +69,6 @@ mapi::HRESULT MaildirFormManager::LoadForm(mapi::UiParam, mapi::ULONG,
   return result;
 }
 
-mapi::HRESULT ComposerForm::QueryInterface(const mapi::IID& iid, void** object) {
-  if (object == nullptr) {
-    return mapi::E_INVALIDARG;
-  }
-  if (Offer(iid, mapi::IID_IUnknown, static_cast<mapi::IMAPIForm*>(this), object) ||
-      Offer(iid, mapi::IID_IMAPIForm, static_cast<mapi::IMAPIForm*>(this), object) ||
-      Offer(iid, mapi::IID_IPersistMessage, static_cast<mapi::IPersistMessage*>(this), object)) {
-    return mapi::S_OK;
-  }
-  *object = nullptr;
-  return mapi::E_NOINTERFACE;
-}
-
-mapi::ULONG ComposerForm::AddRef() {
-  return m_refs.Add();
-}
-
-mapi::ULONG ComposerForm::Release() {
-  const mapi::ULONG left = m_refs.Drop();
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
-
 mapi::HRESULT ComposerForm::GetLastError(mapi::HRESULT result, mapi::ULONG,
                                          mapi::MapiError& error) {
   return m_lastError.Report(result, error);

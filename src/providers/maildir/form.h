@@ -24,16 +24,11 @@ class MaildirFormManager final : public ComObject<mapi::IMAPIFormMgr, mapi::IID_
 // One loaded note form: IMAPIForm and IPersistMessage. The site holds the form and the form the
 // site and the view's sink; both are let go once the composer started, on HandsOffMessage and on
 // a failed start, so no cycle outlives the form's use.
-class ComposerForm final : public mapi::IMAPIForm, public mapi::IPersistMessage {
+class ComposerForm final
+    : public mapi::ComObjectOf<mapi::Implements<mapi::IMAPIForm, mapi::IPersistMessage>,
+                               mapi::Offer<mapi::IMAPIForm, mapi::IID_IMAPIForm>,
+                               mapi::Offer<mapi::IPersistMessage, mapi::IID_IPersistMessage>> {
  public:
-  ComposerForm() = default;
-  ComposerForm(const ComposerForm&) = delete;
-  ComposerForm& operator=(const ComposerForm&) = delete;
-
-  mapi::HRESULT QueryInterface(const mapi::IID& iid, void** object) override;
-  mapi::ULONG AddRef() override;
-  mapi::ULONG Release() override;
-
   // IMAPIForm. DoVerb 0 (open) starts the composer with the message's subject, plain body (or
   // the text of its HTML or RTF body) and attachments; MAPI_E_CALL_FAILED when it cannot, with
   // the reason for GetLastError.
@@ -52,9 +47,8 @@ class ComposerForm final : public mapi::IMAPIForm, public mapi::IPersistMessage 
   mapi::HRESULT HandsOffMessage() override;
 
  private:
-  ~ComposerForm() = default;
+  ~ComposerForm() override = default;
 
-  RefCount m_refs;
   mapi::ComPtr<mapi::IMAPIMessageSite> m_site;
   mapi::ComPtr<mapi::IMessage> m_message;
   std::map<mapi::ULONG, mapi::ComPtr<mapi::IMAPIViewAdviseSink>> m_sinks;
