@@ -1,10 +1,12 @@
 #include "providers/maildir/message_props.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "mime/html_text.h"
 #include "outlook/mapi/flags.h"
 #include "platform/utf.h"
+#include "providers/maildir/mime_fields.h"
 #include "providers/maildir/one_off.h"
 #include "providers/maildir/rtf_body.h"
 
@@ -16,21 +18,9 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 constexpr std::int64_t kEpochDifference = 11'644'473'600;  // 1601 to 1970 in seconds
 
 bool IsUtf8WithNonAscii(const std::string& bytes) {
-  bool nonAscii = false;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    char32_t codePoint = 0;
-    const std::size_t length = platform::DecodeUtf8(bytes, pos, codePoint);
-    if (length == 0) {
-      return false;
-    }
-    nonAscii = true;
-    pos += length;
-  }
-  return nonAscii;
+  const bool nonAscii = std::any_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return nonAscii && IsValidUtf8(bytes);
 }
 
 std::optional<Mailbox> MailboxOf(const PropBag& bag, mapi::PropTag name, mapi::PropTag address,
