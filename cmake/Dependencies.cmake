@@ -1,7 +1,7 @@
 # The optional parts' dependencies, looked for once. A part that is on (the default) and misses
 # one stops the configuration naming the Debian packages, never builds silently without it.
 if(QLX_GUI)
-  find_package(Qt6 6.4 QUIET COMPONENTS Widgets WebEngineWidgets DBus)
+  find_package(Qt6 6.4 QUIET COMPONENTS Widgets WebEngineWidgets PrintSupport DBus)
   if(NOT Qt6_FOUND)
     message(FATAL_ERROR "inkvault-reader needs Qt 6 (6.4 or later) with WebEngine: install the "
                         "Debian packages qt6-base-dev and qt6-webengine-dev, or configure with "

@@ -51,6 +51,10 @@ constexpr CommandInfo kCommands[] = {
      "save (SEALED -a ADDR [PASS] | --eml FILE) --folder PATH",
      "save the message into the mail folder PATH (as \"inkvault folders\" prints it), as "
      "\"Save in Outlook folder\" does"},
+    {"pdf", kAddress | kPassphrase | kEml | kOutput | kForce,
+     "pdf (SEALED -a ADDR [PASS] | --eml FILE) -o OUT.pdf [--force]",
+     "the message as the reader shows it (header, body with inline images, attachment names) "
+     "as a PDF file"},
 };
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -170,6 +174,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if ((info->options & kOutput) != 0 && !line.output)
     throw UsageError("-o OUT is missing");
+  if (line.command == "pdf" && (*line.output == "-" || line.output->empty()))
+    throw UsageError("pdf writes a file: give -o OUT.pdf");
   if ((info->options & kDirectory) != 0 && !line.directory)
     throw UsageError("-d DIR is missing");
   if ((info->options & kFolder) != 0 && !line.folder)

@@ -13,5 +13,6 @@ int RunRender(const CommandLine& line);
 int RunExtract(const CommandLine& line);
 int RunFolders(const CommandLine& line);
 int RunSave(const CommandLine& line);
+int RunPdf(const CommandLine& line);
 
 }  // namespace qlx::cli

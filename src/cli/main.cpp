@@ -30,6 +30,7 @@ int Run(const qlx::cli::CommandLine& line) {
       {"extract", qlx::cli::RunExtract},
       {"folders", qlx::cli::RunFolders},
       {"save", qlx::cli::RunSave},
+      {"pdf", qlx::cli::RunPdf},
   };
   for (const auto& [name, handler] : kHandlers) {
     if (line.command == name)

@@ -46,6 +46,9 @@ TEST(ActionRules, TableOverLevelOpenPageAndSelection) {
           EXPECT_EQ(e.openAttachment, selected);
           EXPECT_EQ(e.openAttachmentWith, selected);
           EXPECT_EQ(e.saveAttachment, selected);
+          EXPECT_EQ(e.print, page);
+          EXPECT_EQ(e.find, page);
+          EXPECT_EQ(e.zoom, page);
         }
       }
     }

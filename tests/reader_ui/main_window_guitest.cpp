@@ -77,7 +77,8 @@ TEST_F(MainWindowTest, StartsOnTheLogoPageWithCaptionStatusAndActions) {
             QStringLiteral("Save message in outlook folder"));
   EXPECT_EQ(window->AttachmentViewPopupMenu()->defaultAction(),
             window->Action("actOpenAttachment"));
-  EXPECT_EQ(window->WebBrowser()->contextMenuPolicy(), Qt::NoContextMenu);
+  // The view makes its own menu, over links only.
+  EXPECT_EQ(window->WebBrowser()->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(MainWindowTest, OneArgumentIsOpenedOnceAfterTheWindowAppears) {

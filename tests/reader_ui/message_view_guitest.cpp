@@ -13,6 +13,7 @@
 
 #include "reader/ui/view/local_content_interceptor.h"
 #include "reader/ui/view/message_browser.h"
+#include "reader/ui/view/notice_bar.h"
 #include "reader_fixture.h"
 
 namespace qlx::reader::ui::testing {
@@ -96,14 +97,22 @@ TEST_F(MessageViewTest, HostileMessageStaysInert) {
   EXPECT_EQ(images[3], QStringLiteral("later=1 dot@example.net"));
   EXPECT_EQ(images[4], QStringLiteral("unknown=0 "));
 
-  // A link click is refused with the reader's message, and the page stays.
-  ModalRecord refusal;
-  RecordNextModal(refusal);
+  // The remote picture and style sheet were refused, and the notice says so.
+  EXPECT_EQ(m_window->WebBrowser()->BlockedRemoteCount(), 2);
+  EXPECT_EQ(m_window->Notices()->Notices(),
+            QStringList{QStringLiteral("2 remote resources were blocked: this message does not "
+                                       "load content from elsewhere.")});
+
+  // A link click only asks; closing the question opens nothing, and the page stays.
+  ModalRecord question;
+  RecordNextModal(question);
   const QUrl before = m_window->WebBrowser()->page()->url();
   Evaluate(QStringLiteral("document.getElementById('link').click(); true"));
-  ASSERT_TRUE(WaitUntil([&] { return refusal.count > 0; }));
-  EXPECT_EQ(refusal.text, QStringLiteral("For security reasons the navigation has been disabled."));
-  EXPECT_EQ(refusal.className, QStringLiteral("qlx::reader::ui::TGetTextMessageForm"));
+  ASSERT_TRUE(WaitUntil([&] { return question.count > 0; }));
+  EXPECT_EQ(question.text, QStringLiteral("Open this link in your web browser?"));
+  EXPECT_EQ(question.className, QStringLiteral("QMessageBox"));
+  WaitUntil([] { return false; }, 200);
+  EXPECT_TRUE(m_window->openedUrls.isEmpty());
   EXPECT_EQ(m_window->WebBrowser()->page()->url(), before);
 
   // Without the lock a link is followed, but the network stays out of reach.

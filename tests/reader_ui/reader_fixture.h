@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -38,6 +39,9 @@ class RecordingWindow : public TMailViewerForm {
   QStringList savePresets;
   QStringList launched;
   QStringList chooserFor;
+  QList<QUrl> openedUrls;
+  QString pdfAnswer;
+  QString printToFile;  // where AskPrinter sends the printout (as PDF); empty: cancelled
 
  protected:
   QString AskOpenFileName() override { return openAnswer; }
@@ -47,6 +51,16 @@ class RecordingWindow : public TMailViewerForm {
   }
   void LaunchDefaultApplication(const QString& path) override { launched.append(path); }
   void LaunchApplicationChooser(const QString& path) override { chooserFor.append(path); }
+  void LaunchUrl(const QUrl& url) override { openedUrls.append(url); }
+  QString AskPdfFileName(const QString& preset) override {
+    savePresets.append(preset);
+    return pdfAnswer;
+  }
+  bool AskPrinter(QPrinter& printer) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printToFile);
+    return !printToFile.isEmpty();
+  }
 };
 
 /// What a modal window showed before the test closed it.

@@ -1,8 +1,11 @@
-// reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png [LOGO.png DIALOG.png]
+// reader-screenshot [--find TEXT] [--german CATALOG_DIR] SEALED ADDRESS PASSPHRASE_FILE OUT.png
+//                   [LOGO.png DIALOG.png]
 // Opens a sealed file in the reader's main window, answers the passphrase dialog as a user
 // would, waits for the body and its images, and saves a picture of the window; optionally
-// also of the logo page and of the passphrase dialog.
+// also of the logo page and of the passphrase dialog. --find shows the find bar searching
+// TEXT; --german runs the reader in German with the catalogs of CATALOG_DIR.
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,15 +15,34 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gui_test_support.h"
+#include "reader/ui/i18n/translation_startup.h"
 #include "reader/ui/main_window.h"
+#include "reader/ui/view/find_bar.h"
 
 int main(int argc, char** argv) {
+  QString find;
+  QString catalogs;
+  std::vector<char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--find" && i + 1 < argc) {
+      find = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--german" && i + 1 < argc) {
+      catalogs = QString::fromLocal8Bit(argv[++i]);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(rest.size());
+  argv = rest.data();
   if (argc != 5 && argc != 7) {
     std::fprintf(stderr,
-                 "usage: reader-screenshot SEALED ADDRESS PASSPHRASE_FILE OUT.png"
-                 " [LOGO.png DIALOG.png]\n");
+                 "usage: reader-screenshot [--find TEXT] [--german CATALOG_DIR] SEALED ADDRESS"
+                 " PASSPHRASE_FILE OUT.png [LOGO.png DIALOG.png]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -39,6 +61,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString passphrase = QString::fromUtf8(passFile.readAll()).trimmed();
+
+  if (!catalogs.isEmpty()) {
+    qlx::reader::ui::StartTranslation(QFile::encodeName(catalogs).toStdString(), "de");
+  }
 
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
@@ -67,6 +93,14 @@ int main(int argc, char** argv) {
   if (!qlx::reader::ui::testing::WaitUntil([&] { return loaded; })) {
     std::fprintf(stderr, "reader-screenshot: the message did not load\n");
     return 1;
+  }
+  if (!find.isEmpty()) {
+    bool searched = false;
+    qlx::reader::ui::FindBar* bar = window.Finder();
+    QObject::connect(bar, &qlx::reader::ui::FindBar::searched, [&] { searched = true; });
+    window.Action("actFind")->trigger();
+    bar->SetText(find);
+    qlx::reader::ui::testing::WaitUntil([&] { return searched; });
   }
   // Give the view time to paint the page and its images.
   qlx::reader::ui::testing::WaitUntil([] { return false; }, 1500);

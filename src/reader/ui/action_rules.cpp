@@ -18,6 +18,10 @@ ActionEnabling ComputeActionEnabling(const ActionInputs& inputs) {
   e.saveAttachment = inputs.attachmentSelected;
   e.saveMessageAs = inputs.messageOpen;
   e.saveAllAttachments = inputs.messageOpen && inputs.attachmentCount > 0;
+  // The tools of the message view work on what the reader page shows.
+  e.print = inputs.readerPageShown;
+  e.find = inputs.readerPageShown;
+  e.zoom = inputs.readerPageShown;
   return e;
 }
 

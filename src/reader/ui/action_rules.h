@@ -26,6 +26,9 @@ struct ActionEnabling {
   bool saveAttachment = false;
   bool saveMessageAs = false;
   bool saveAllAttachments = false;
+  bool print = false;  // Print... and Export as PDF...
+  bool find = false;   // Find..., Find next, Find previous
+  bool zoom = false;   // Zoom in, Zoom out, Actual size
 
   bool operator==(const ActionEnabling&) const = default;
 };

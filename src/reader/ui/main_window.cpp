@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -40,10 +43,12 @@
 #include "reader/ui/help_dialogs.h"
 #include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/reader_texts.h"
+#include "reader/ui/i18n/view_texts.h"
 #include "reader/ui/logo_page.h"
 #include "reader/ui/mapi_status.h"
 #include "reader/ui/mnemonics.h"
 #include "reader/ui/preferred_font.h"
+#include "reader/ui/print/print_commands.h"
 #include "reader/ui/qt_text.h"
 #include "reader/ui/reader_settings.h"
 #include "reader/ui/recent_files.h"
@@ -57,8 +62,13 @@
 #include "reader/ui/text_message_form.h"
 #include "reader/ui/text_viewer_form.h"
 #include "reader/ui/translation_hooks.h"
+#include "reader/ui/view/find_bar.h"
+#include "reader/ui/view/link_prompt.h"
+#include "reader/ui/view/loaded_body.h"
 #include "reader/ui/view/message_browser.h"
 #include "reader/ui/view/notice_bar.h"
+#include "reader/ui/view/tool_shortcuts.h"
+#include "reader/ui/view/zoom_control.h"
 
 namespace qlx::reader::ui {
 namespace {
@@ -96,6 +106,14 @@ const ActionEntry kActions[] = {
     {"actHelpContents", "Help", "Help contents", nullptr, -1},
     {"actKeyboardShortcuts", "Help", "Keyboard shortcuts", nullptr, -1},
     {"actAbout", "Help", "About", nullptr, -1},
+    {"actPrint", "File", "Print...", "Print the message", -1},
+    {"actExportPdf", "File", "Export as PDF...", "Save the message as a PDF file", -1},
+    {"actFind", "View", "Find...", "Find text in the message", -1},
+    {"actFindNext", "View", "Find next", nullptr, -1},
+    {"actFindPrevious", "View", "Find previous", nullptr, -1},
+    {"actZoomIn", "View", "Zoom in", nullptr, -1},
+    {"actZoomOut", "View", "Zoom out", nullptr, -1},
+    {"actZoomReset", "View", "Actual size", nullptr, -1},
 };
 
 QString FromSystem(const std::string& text) {
@@ -205,6 +223,9 @@ void TMailViewerForm::BuildActions() {
   connect(Action("actKeyboardShortcuts"), &QAction::triggered, this,
           &TMailViewerForm::actKeyboardShortcutsExecute);
   connect(Action("actAbout"), &QAction::triggered, this, &TMailViewerForm::actAboutExecute);
+  connect(Action("actPrint"), &QAction::triggered, this, &TMailViewerForm::actPrintExecute);
+  connect(Action("actExportPdf"), &QAction::triggered, this, &TMailViewerForm::actExportPdfExecute);
+  ApplyToolShortcuts(this);
 }
 
 QAction* TMailViewerForm::Action(const char* name) const {
@@ -228,11 +249,22 @@ void TMailViewerForm::BuildMenus() {
   file->addAction(Action("actSaveInOutlookFolder"));
   file->addAction(Action("actCloseMessage"));
   file->addSeparator();
+  file->addAction(Action("actPrint"));
+  file->addAction(Action("actExportPdf"));
+  file->addSeparator();
   file->addAction(Action("actExit"));
   QMenu* view = bar->addMenu(QStringLiteral("View"));
   view->setObjectName(QStringLiteral("View1"));
   view->addAction(Action("actShowHeader"));
   view->addAction(Action("actShowSource"));
+  view->addSeparator();
+  for (const char* name : {"actFind", "actFindNext", "actFindPrevious"}) {
+    view->addAction(Action(name));
+  }
+  view->addSeparator();
+  for (const char* name : {"actZoomIn", "actZoomOut", "actZoomReset"}) {
+    view->addAction(Action(name));
+  }
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("Help1"));
   help->addAction(Action("actHelpContents"));
@@ -314,7 +346,11 @@ void TMailViewerForm::BuildPages() {
   m_browser = new MessageBrowser(m_browserPanel);
   m_browser->setObjectName(QStringLiteral("WebBrowser"));
   m_browser->SetContentRoot(QString::fromLocal8Bit(m_workDir.c_str()));
+  m_findBar = new FindBar(m_browser, m_browserPanel);
+  browserLayout->addWidget(m_findBar);
   browserLayout->addWidget(m_browser, 1);
+  m_zoom = new ZoomControl(m_browser, ReaderSettingsPath(), this);
+  BuildViewTools();
   m_splitter->addWidget(m_browserPanel);
 
   auto* attachmentView = new AttachmentListView(m_splitter);
@@ -380,6 +416,23 @@ void TMailViewerForm::ApplyTabOrder() {
   setTabOrder(m_header->ToRow(), m_header->CcRow());
   setTabOrder(m_header->CcRow(), view);
   setTabOrder(view, m_attachmentView);
+}
+
+void TMailViewerForm::BuildViewTools() {
+  connect(Action("actFind"), &QAction::triggered, m_findBar, &FindBar::Open);
+  connect(Action("actFindNext"), &QAction::triggered, m_findBar, &FindBar::FindNext);
+  connect(Action("actFindPrevious"), &QAction::triggered, m_findBar, &FindBar::FindPrevious);
+  connect(Action("actZoomIn"), &QAction::triggered, m_zoom, &ZoomControl::ZoomIn);
+  connect(Action("actZoomOut"), &QAction::triggered, m_zoom, &ZoomControl::ZoomOut);
+  connect(Action("actZoomReset"), &QAction::triggered, m_zoom, &ZoomControl::Reset);
+  connect(m_browser, &MessageBrowser::linkActivated, this, [this](const QUrl& url) {
+    if (ConfirmOpenLink(this, url)) {
+      LaunchUrl(url);
+    }
+  });
+  connect(m_browser, &MessageBrowser::remoteBlockedChanged, this, [this](int count) {
+    m_notices->SetNotice(QStringLiteral("remote"), RemoteBlockedNotice(count));
+  });
 }
 
 void TMailViewerForm::showEvent(QShowEvent* event) {
@@ -471,6 +524,15 @@ void TMailViewerForm::ActionListUpdate() {
   Action("actSaveAttachment")->setEnabled(e.saveAttachment);
   Action("actSaveMessageAs")->setEnabled(e.saveMessageAs);
   Action("actSaveAllAttachments")->setEnabled(e.saveAllAttachments);
+  for (const char* name : {"actPrint", "actExportPdf"}) {
+    Action(name)->setEnabled(e.print);
+  }
+  for (const char* name : {"actFind", "actFindNext", "actFindPrevious"}) {
+    Action(name)->setEnabled(e.find);
+  }
+  for (const char* name : {"actZoomIn", "actZoomOut", "actZoomReset"}) {
+    Action(name)->setEnabled(e.zoom);
+  }
 }
 
 void TMailViewerForm::OpenMessageFile(const std::string& path) {
@@ -524,39 +586,25 @@ void TMailViewerForm::ShowRenderedMessage() {
 
 void TMailViewerForm::WebBrowserNavigateComplete2(const QUrl& url, bool ok) {
   // The lock comes once per message, when its body has loaded; the aborted "about:blank"
-  // before it does not count.
-  const bool body = m_lockOnBodyLoad && ok && url == m_bodyUrl;
+  // before it does not count. A body whose own redirect (a meta refresh) was refused can
+  // report a failed load while it is shown: it is locked all the same.
+  const bool body = m_lockOnBodyLoad && url == m_bodyUrl && (ok || m_browser->url() == url);
   if (body) {
     m_lockOnBodyLoad = false;
   }
-  m_browser->ReadImageSources([this, body](const QStringList& sources) {
-    std::vector<std::string> bytes;
-    bytes.reserve(static_cast<std::size_t>(sources.size()));
-    for (const QString& source : sources) {
-      bytes.push_back(WideToSystem(ToU16(source)));
-    }
-    const std::vector<std::optional<std::string>> fixed =
-        FixImageSources(bytes, m_controller->Document().InlineMap);
-    QList<QPair<int, QString>> changes;
-    for (std::size_t i = 0; i < fixed.size(); ++i) {
-      if (fixed[i]) {
-        changes.append({static_cast<int>(i), FromSystem(*fixed[i])});
-      }
-    }
-    auto finish = [this, body] {
-      if (body) {
-        ApplyTabOrder();
-        // From now on the page stays as it is: links and new windows are refused.
-        m_browser->SetNavigationLocked(true);
-        emit bodyLoaded();
-      }
-    };
-    if (changes.isEmpty()) {
-      finish();
-    } else {
-      m_browser->WriteImageSources(changes, finish);
-    }
-  });
+  const bool plainText = body && url.fileName() == QLatin1String("mail.txt");
+  FinishLoadedBody(m_browser->page(), m_controller->Document().InlineMap, plainText,
+                   [this, body](const QStringList& remote) {
+                     if (body) {
+                       ApplyTabOrder();
+                       m_browser->AddBlockedRemote(remote);
+                       // From now on the page stays as it is: links are offered, never
+                       // followed.
+                       m_browser->SetNavigationLocked(true);
+                       m_findBar->Refresh();
+                       emit bodyLoaded();
+                     }
+                   });
 }
 
 void TMailViewerForm::WebBrowserNavigationRefused() {
@@ -794,6 +842,26 @@ void TMailViewerForm::actSaveAttachmentExecute() {
   });
 }
 
+void TMailViewerForm::actPrintExecute() {
+  Run([this] {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQString(m_controller->View().subject));
+    if (AskPrinter(printer)) {
+      PrintMessage(*m_controller, printer);
+    }
+  });
+}
+
+void TMailViewerForm::actExportPdfExecute() {
+  Run([this] {
+    const QString target = AskPdfFileName(PdfFileNameFor(*m_controller));
+    if (!target.isEmpty()) {
+      // The dialog has asked before an existing file is replaced.
+      ExportMessagePdf(*m_controller, target, true);
+    }
+  });
+}
+
 void TMailViewerForm::AttachmentViewDblClick() {
   actOpenAttachmentExecute();
 }
@@ -887,6 +955,30 @@ void TMailViewerForm::ConfigureSaveDialog(QFileDialog& dialog, const QString& pr
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDirectory(LastFolder(QStringLiteral("save")));
   dialog.selectFile(preset);
+}
+
+bool TMailViewerForm::AskPrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+QString TMailViewerForm::AskPdfFileName(const QString& preset) {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("PdfDialog"));
+  ConfigureSaveDialog(dialog, preset);
+  dialog.setWindowTitle(LoadText(kExportPdfTitle));
+  dialog.setNameFilter(LoadText(kPdfFilter));
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  RememberFolder(QStringLiteral("save"), dialog.selectedFiles().front());
+  return dialog.selectedFiles().front();
+}
+
+void TMailViewerForm::LaunchUrl(const QUrl& url) {
+  QDesktopServices::openUrl(url);
 }
 
 void TMailViewerForm::LaunchDefaultApplication(const QString& path) {

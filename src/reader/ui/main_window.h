@@ -25,6 +25,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -38,7 +39,9 @@ namespace qlx::reader::ui {
 
 class HeaderPanel;
 class MessageBrowser;
+class FindBar;
 class NoticeBar;
+class ZoomControl;
 
 class TMailViewerForm : public QMainWindow {
   Q_OBJECT
@@ -84,6 +87,8 @@ class TMailViewerForm : public QMainWindow {
   void actOpenAttachmentExecute();
   void actOpenAttachmentWithExecute();
   void actSaveAttachmentExecute();
+  void actPrintExecute();
+  void actExportPdfExecute();
   void AttachmentViewDblClick();
   void actSaveMessageAsExecute();
   void actSaveAllAttachmentsExecute();
@@ -110,6 +115,8 @@ class TMailViewerForm : public QMainWindow {
   MessageBrowser* WebBrowser() const { return m_browser; }
   /// The one-line notices above the message view.
   NoticeBar* Notices() const { return m_notices; }
+  FindBar* Finder() const { return m_findBar; }
+  ZoomControl* Zoom() const { return m_zoom; }
   HeaderPanel* Header() const { return m_header; }
   QFrame* TopPanel() const { return m_topPanel; }
   QMenu* AttachmentViewPopupMenu() const { return m_attachmentMenu; }
@@ -135,6 +142,10 @@ class TMailViewerForm : public QMainWindow {
   virtual std::optional<ExistingFiles> AskReplaceExisting(const QString& folder,
                                                           const QStringList& names);
   virtual void ShowNotice(const QString& text);
+  virtual bool AskPrinter(QPrinter& printer);
+  virtual QString AskPdfFileName(const QString& preset);
+  /// Opens a link the user confirmed: the browser, or the mail program for mailto:.
+  virtual void LaunchUrl(const QUrl& url);
 
  private:
   void FormCreate();
@@ -143,6 +154,7 @@ class TMailViewerForm : public QMainWindow {
   void BuildActions();
   void BuildMenus();
   void BuildPages();
+  void BuildViewTools();
   void ShowLogoPage();
   void ShowReaderPage();
   void ShowRenderedMessage();
@@ -176,6 +188,8 @@ class TMailViewerForm : public QMainWindow {
   QFrame* m_browserPanel = nullptr;
   MessageBrowser* m_browser = nullptr;
   NoticeBar* m_notices = nullptr;
+  FindBar* m_findBar = nullptr;
+  ZoomControl* m_zoom = nullptr;
   QSplitter* m_splitter = nullptr;
   QListWidget* m_attachmentView = nullptr;
   QMenu* m_attachmentMenu = nullptr;

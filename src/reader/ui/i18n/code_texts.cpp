@@ -2,6 +2,7 @@
 
 #include "reader/ui/i18n/file_error_text.h"
 #include "reader/ui/i18n/reader_texts.h"
+#include "reader/ui/i18n/view_texts.h"
 #include "reader/ui/qt_text.h"
 
 namespace qlx::reader::ui {
@@ -21,6 +22,9 @@ std::vector<i18n::ResourceString> CodeTexts() {
     texts.push_back(format);
   }
   for (const i18n::ResourceString& text : ReaderTexts()) {
+    texts.push_back(text);
+  }
+  for (const i18n::ResourceString& text : ViewTexts()) {
     texts.push_back(text);
   }
   return texts;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace qlx::reader::ui {
 
@@ -29,6 +30,14 @@ bool IsAllowedMessageUrl(const QUrl& url, const QString& root) {
     targetPath = folder + QLatin1Char('/') + target.fileName();
   }
   return targetPath == rootPath || targetPath.startsWith(rootPath + QLatin1Char('/'));
+}
+
+bool IsRemoteUrl(const QUrl& url) {
+  static const QStringList kNetworkSchemes = {
+      QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+      QStringLiteral("ws"),   QStringLiteral("wss"),
+  };
+  return kNetworkSchemes.contains(url.scheme().toLower()) || !url.host().isEmpty();
 }
 
 LocalContentInterceptor::LocalContentInterceptor(QObject* parent)

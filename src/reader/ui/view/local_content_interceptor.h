@@ -13,6 +13,10 @@ namespace qlx::reader::ui {
 /// True when `url` may be loaded by a page shown from `root` (an absolute directory path).
 bool IsAllowedMessageUrl(const QUrl& url, const QString& root);
 
+/// True for what a message fetches from elsewhere (web, ftp, a file on another host), as
+/// opposed to its own parts.
+bool IsRemoteUrl(const QUrl& url);
+
 class LocalContentInterceptor : public QWebEngineUrlRequestInterceptor {
   Q_OBJECT
 

@@ -1,14 +1,13 @@
 #pragma once
 
 // The embedded browser of the reader page: an inert view of files in the working directory.
-// No page JavaScript, no remote loads, no local file outside the working directory, no
-// context menu, UTF-8 as the default text encoding, nothing kept on disk.
+// No page JavaScript, no remote loads, no local file outside the working directory, UTF-8 as
+// the default text encoding, nothing kept on disk. Its only context menu is the one over a
+// link; it counts the remote resources a message asked for and was refused.
 
-#include <QList>
-#include <QPair>
-#include <QStringList>
+#include <QSet>
+#include <QUrl>
 #include <QWebEngineView>
-#include <functional>
 
 class QWebEngineProfile;
 
@@ -26,17 +25,16 @@ class MessageBrowser : public QWebEngineView {
 
   /// The directory whose files the view may load.
   void SetContentRoot(const QString& root);
+  /// Loads `url`; the count of blocked remote resources starts again.
   void Navigate(const QUrl& url);
 
   bool NavigationLocked() const;
   void SetNavigationLocked(bool locked);
 
-  /// Reads the "src" of every image of the top document, in document order (application
-  /// world; page scripts stay off).
-  void ReadImageSources(std::function<void(const QStringList&)> done);
-  /// Writes image sources by index.
-  void WriteImageSources(const QList<QPair<int, QString>>& sources,
-                         std::function<void()> done = {});
+  /// Counts these addresses as refused too (the engine refuses some before any request).
+  void AddBlockedRemote(const QStringList& urls);
+  /// How many different remote addresses the shown page asked for and was refused.
+  int BlockedRemoteCount() const { return static_cast<int>(m_blockedRemote.size()); }
 
   MessagePage* Page() const { return m_page; }
   LocalContentInterceptor* Interceptor() const { return m_interceptor; }
@@ -46,11 +44,19 @@ class MessageBrowser : public QWebEngineView {
   void navigateComplete(const QUrl& url, bool ok);
   void statusTextChange(const QString& text);
   void navigationRefused(const QUrl& url);
+  /// A link the user clicked once navigation is locked; the view stayed where it was.
+  void linkActivated(const QUrl& url);
+  /// The count of blocked remote resources changed.
+  void remoteBlockedChanged(int count);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QWebEngineProfile* m_profile = nullptr;
   LocalContentInterceptor* m_interceptor = nullptr;
   MessagePage* m_page = nullptr;
+  QSet<QUrl> m_blockedRemote;
 };
 
 }  // namespace qlx::reader::ui
