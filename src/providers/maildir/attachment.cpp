@@ -4,31 +4,14 @@ namespace qlx::providers::maildir {
 
 MaildirAttachment::MaildirAttachment(mapi::ComPtr<MaildirMessage> message, mapi::ULONG number,
                                      PropBag props, bool writable, mime::CharsetId charset)
-    : m_message(std::move(message)),
+    : EditablePropObject(std::move(props), writable),
+      m_message(std::move(message)),
       m_number(number),
-      m_props(std::move(props)),
-      m_writable(writable),
       m_charset(charset) {}
 
 mapi::HRESULT MaildirAttachment::GetProps(const std::vector<mapi::PropTag>& tags,
                                           mapi::ULONG /*flags*/, mapi::PropRow& values) {
   return ReadProps(m_props, tags, m_charset, values);
-}
-
-mapi::HRESULT MaildirAttachment::SetProps(const mapi::PropRow& values,
-                                          std::vector<mapi::PropProblem>* problems) {
-  if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
-  }
-  return WriteProps(m_props, values, problems);
-}
-
-mapi::HRESULT MaildirAttachment::DeleteProps(const std::vector<mapi::PropTag>& tags,
-                                             std::vector<mapi::PropProblem>* problems) {
-  if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
-  }
-  return EraseProps(m_props, tags, problems);
 }
 
 mapi::HRESULT MaildirAttachment::SaveChanges(mapi::ULONG /*flags*/) {

@@ -2,22 +2,19 @@
 
 // An attachment as IAttach: properties of its own until SaveChanges hands them to its message.
 
+#include "providers/maildir/editable_prop_object.h"
 #include "providers/maildir/message.h"
 
 namespace qlx::providers::maildir {
 
 class MaildirAttachment final
-    : public PropComObject<mapi::IAttach, mapi::IID_IMAPIProp, mapi::IID_IAttachment> {
+    : public EditablePropObject<mapi::IAttach, mapi::IID_IMAPIProp, mapi::IID_IAttachment> {
  public:
   MaildirAttachment(mapi::ComPtr<MaildirMessage> message, mapi::ULONG number, PropBag props,
                     bool writable, mime::CharsetId charset);
 
   mapi::HRESULT GetProps(const std::vector<mapi::PropTag>& tags, mapi::ULONG flags,
                          mapi::PropRow& values) override;
-  mapi::HRESULT SetProps(const mapi::PropRow& values,
-                         std::vector<mapi::PropProblem>* problems) override;
-  mapi::HRESULT DeleteProps(const std::vector<mapi::PropTag>& tags,
-                            std::vector<mapi::PropProblem>* problems) override;
   mapi::HRESULT SaveChanges(mapi::ULONG flags) override;
   mapi::HRESULT OpenProperty(mapi::PropTag tag, const mapi::IID& iid, mapi::ULONG interfaceOptions,
                              mapi::ULONG flags, mapi::IUnknown** object) override;
@@ -27,8 +24,6 @@ class MaildirAttachment final
  private:
   mapi::ComPtr<MaildirMessage> m_message;
   mapi::ULONG m_number;
-  PropBag m_props;
-  bool m_writable;
   mime::CharsetId m_charset;
 };
 

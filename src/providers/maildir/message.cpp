@@ -72,13 +72,12 @@ mapi::HRESULT OpenPropertyStream(mapi::IUnknown* owner, PropBag& bag, bool writa
 
 MaildirMessage::MaildirMessage(mapi::ComPtr<MaildirStore> store, std::string folder,
                                std::string uniqueName, MessageProps props, bool writable)
-    : m_store(std::move(store)),
+    : EditablePropObject(std::move(props.props), writable),
+      m_store(std::move(store)),
       m_folder(std::move(folder)),
       m_uniqueName(std::move(uniqueName)),
       m_onDisk(!m_uniqueName.empty()),
-      m_props(std::move(props.props)),
-      m_recipients(std::move(props.recipients)),
-      m_writable(writable) {
+      m_recipients(std::move(props.recipients)) {
   if (m_uniqueName.empty()) {
     // Chosen now so that the new message has its entry id before it is first saved.
     m_uniqueName = NewUniqueName();
@@ -112,22 +111,6 @@ mapi::HRESULT MaildirMessage::GetProps(const std::vector<mapi::PropTag>& tags,
   PropBag bag = m_props;
   bag.Set({mapi::PR_HASATTACH, !m_attachments.empty()});
   return ReadProps(bag, tags, MessageCharset(m_props), values);
-}
-
-mapi::HRESULT MaildirMessage::SetProps(const mapi::PropRow& values,
-                                       std::vector<mapi::PropProblem>* problems) {
-  if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
-  }
-  return WriteProps(m_props, values, problems);
-}
-
-mapi::HRESULT MaildirMessage::DeleteProps(const std::vector<mapi::PropTag>& tags,
-                                          std::vector<mapi::PropProblem>* problems) {
-  if (!m_writable) {
-    return mapi::MAPI_E_NO_ACCESS;
-  }
-  return EraseProps(m_props, tags, problems);
 }
 
 mapi::HRESULT MaildirMessage::SaveChanges(mapi::ULONG flags) {

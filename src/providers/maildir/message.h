@@ -8,6 +8,7 @@
 #include <string>
 
 #include "providers/maildir/com_object.h"
+#include "providers/maildir/editable_prop_object.h"
 #include "providers/maildir/message_content.h"
 #include "providers/maildir/message_props.h"
 #include "providers/maildir/store.h"
@@ -15,7 +16,7 @@
 namespace qlx::providers::maildir {
 
 class MaildirMessage final
-    : public PropComObject<mapi::IMessage, mapi::IID_IMAPIProp, mapi::IID_IMessage> {
+    : public EditablePropObject<mapi::IMessage, mapi::IID_IMAPIProp, mapi::IID_IMessage> {
  public:
   // An empty `uniqueName` makes a new message.
   MaildirMessage(mapi::ComPtr<MaildirStore> store, std::string folder, std::string uniqueName,
@@ -28,10 +29,6 @@ class MaildirMessage final
 
   mapi::HRESULT GetProps(const std::vector<mapi::PropTag>& tags, mapi::ULONG flags,
                          mapi::PropRow& values) override;
-  mapi::HRESULT SetProps(const mapi::PropRow& values,
-                         std::vector<mapi::PropProblem>* problems) override;
-  mapi::HRESULT DeleteProps(const std::vector<mapi::PropTag>& tags,
-                            std::vector<mapi::PropProblem>* problems) override;
   mapi::HRESULT SaveChanges(mapi::ULONG flags) override;
   mapi::HRESULT OpenProperty(mapi::PropTag tag, const mapi::IID& iid, mapi::ULONG interfaceOptions,
                              mapi::ULONG flags, mapi::IUnknown** object) override;
@@ -53,11 +50,9 @@ class MaildirMessage final
   std::string m_folder;
   std::string m_uniqueName;
   bool m_onDisk;  // the file exists (or existed): saving replaces it
-  PropBag m_props;
   mapi::AdrList m_recipients;
   std::map<mapi::ULONG, PropBag> m_attachments;
   mapi::ULONG m_nextAttachment = 0;
-  bool m_writable;
 };
 
 // Opens a stream on a string or binary property of `bag`; Commit sets the property. Shared by
