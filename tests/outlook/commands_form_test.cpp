@@ -156,7 +156,7 @@ TEST_F(ShowFormTest, LoadsTheFormWithTheSiteAndOpensIt) {
                              "IMAPIViewAdviseSink::OnShutdown() -> 0x00000000",
                          }));
   EXPECT_NE(Position("IMAPIForm::Unadvise(1)"), -1);
-  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
+  EXPECT_TRUE(LiveSites().empty());
 }
 
 TEST_F(ShowFormTest, StatusesTheCallerGivesAndTheMessagesClassDecide) {
@@ -232,7 +232,7 @@ TEST_F(ShowFormTest, FailuresOfTheFormAndACancelledWindow) {
       EXPECT_EQ(result, sfCancelled);
     }
     // No window is left holding a site.
-    EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty()) << c.call;
+    EXPECT_TRUE(LiveSites().empty()) << c.call;
   }
 }
 

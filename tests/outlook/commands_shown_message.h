@@ -41,7 +41,9 @@ inline FormStep Step(FormCall call, mapi::ULONG flags = 0, mapi::HRESULT result 
 // A note in the Outbox, shown through the session's form manager.
 class ShowFormTest : public ::testing::Test {
  protected:
-  explicit ShowFormTest(const ProviderSetup& setup = {}) : m_provider(setup) {}
+  explicit ShowFormTest(const ProviderSetup& setup = {}) : m_provider(setup) {
+    m_provider.message().Session()->Component().SetLiveSites(m_liveSites);
+  }
 
   std::shared_ptr<IViDuroMessage> Message() const {
     return std::static_pointer_cast<IViDuroMessage>(m_provider.message().shared_from_this());
@@ -70,6 +72,10 @@ class ShowFormTest : public ::testing::Test {
     return made;
   }
 
+  // The sites of the windows still open.
+  const std::vector<TViDuroMessageSite*>& LiveSites() const { return m_liveSites->Sites(); }
+
+  std::shared_ptr<LiveMessageSites> m_liveSites = std::make_shared<LiveMessageSites>();
   ProviderMessage m_provider;
 };
 

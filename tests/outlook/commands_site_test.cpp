@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "commands_shown_message.h"
+#include "outlook/layer/folder.h"
+#include "outlook/layer/message.h"
 #include "outlook/layer/msg_store.h"
 
 namespace qlx::outlook::testing {
@@ -55,20 +57,37 @@ TEST_F(MessageSiteTest, AnswersWhatTheWindowAsks) {
           "IMAPIViewAdviseSink::OnShutdown() -> 0x00000000",
       }));
   // The window has gone and taken the site with it.
-  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
+  EXPECT_TRUE(LiveSites().empty());
 }
 
 TEST_F(MessageSiteTest, LivesWhileTheWindowIsOpen) {
   Show({Step(FormCall::GetSiteStatus)});
-  ASSERT_EQ(TViDuroMessageSite::LiveSites().size(), 1u);
-  TViDuroMessageSite* site = TViDuroMessageSite::LiveSites().front();
+  ASSERT_EQ(LiveSites().size(), 1u);
+  TViDuroMessageSite* site = LiveSites().front();
   EXPECT_EQ(site->Message().get(), &m_provider.message());
   // Logging off does not close the window, nor its site.
   m_provider.message().Session()->Logoff();
-  EXPECT_EQ(TViDuroMessageSite::LiveSites().size(), 1u);
+  EXPECT_EQ(LiveSites().size(), 1u);
   // The window closes on its own, later.
   EXPECT_EQ(site->OnShutdown(), mapi::S_OK);
-  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
+  EXPECT_TRUE(LiveSites().empty());
+}
+
+TEST_F(MessageSiteTest, TheMessageMovedToDraftsKeepsItsKindOfWrapper) {
+  const std::shared_ptr<IViDuroMessage> post =
+      m_provider.message().Folder()->CreateMessage("IPM.Post");
+  for (const std::shared_ptr<IViDuroMessage>& shown : {Message(), post}) {
+    const bool note = dynamic_cast<const TIpmNoteMessage*>(shown.get()) != nullptr;
+    Show({Step(FormCall::GetSiteStatus)}, shown);
+    recorder().formScript = {};
+    ASSERT_EQ(LiveSites().size(), 1u);
+    TViDuroMessageSite* site = LiveSites().front();
+    EXPECT_EQ(site->SaveMessage(), mapi::S_OK);
+    ASSERT_NE(site->Message(), shown);
+    EXPECT_EQ(dynamic_cast<const TIpmNoteMessage*>(site->Message().get()) != nullptr, note);
+    EXPECT_EQ(site->OnShutdown(), mapi::S_OK);
+  }
+  EXPECT_TRUE(LiveSites().empty());
 }
 
 TEST_F(MessageSiteTest, SavingAMessageOfTheOutboxMovesItToDrafts) {
@@ -145,7 +164,7 @@ TEST_F(MessageSiteTest, ASiteOfAnEndedLogonRefusesInsteadOfReachingReleasedObjec
   m_provider.message().SaveChanges(2);
   Show({Step(FormCall::GetSiteStatus)});
   recorder().formScript = {};
-  TViDuroMessageSite* site = TViDuroMessageSite::LiveSites().front();
+  TViDuroMessageSite* site = LiveSites().front();
   // A second command logs the session off while the first window is still open.
   m_provider.message().Session()->Component().Logoff();
   EXPECT_TRUE(mapi::Failed(site->SaveMessage()));
@@ -181,7 +200,7 @@ TEST_F(MessageSiteTest, NewMessagesComeWithASiteOfTheirOwn) {
   const MessageRecord* created = Record(kSecondMessage);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->folder, typical::kOutbox);
-  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
+  EXPECT_TRUE(LiveSites().empty());
 }
 
 TEST_F(MessageSiteTest, WritesRecipientsTheFormAddedWhenANewMessageIsAnnounced) {
@@ -189,7 +208,7 @@ TEST_F(MessageSiteTest, WritesRecipientsTheFormAddedWhenANewMessageIsAnnounced) 
   m_provider.message().AddRecipients(u"Ann <ann@example.org>", mapi::MAPI_TO, false);
   recorder().formScript = {};
   // The window tells its sink about the new message.
-  TViDuroMessageSite* site = TViDuroMessageSite::LiveSites().front();
+  TViDuroMessageSite* site = LiveSites().front();
   EXPECT_EQ(site->OnNewMessage(), mapi::S_OK);
   EXPECT_TRUE(recorder().CallsOf("IAddrBook::").empty());
   ASSERT_EQ(m_provider.record().recipients.size(), 1u);

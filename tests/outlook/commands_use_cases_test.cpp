@@ -48,6 +48,7 @@ class UseCaseTest : public LayerTest {
  protected:
   void SetUp() override {
     platform::SetSystemCodePage(65001);
+    session->SetLiveSites(liveSites);
     m_message.SourceLines() = mime::LineList::FromText(kMessage);
     m_document.WorkDir = (m_scratch.Path() / "work").string();
     reader::RenderMessage(m_message, m_document, m_view);
@@ -66,6 +67,8 @@ class UseCaseTest : public LayerTest {
     return created;
   }
 
+  // The sites of the mail program's windows still open.
+  std::shared_ptr<LiveMessageSites> liveSites = std::make_shared<LiveMessageSites>();
   qlx::testing::TempDir m_scratch;
   mime::TMimeMessage m_message;
   reader::ViewerDocument m_document;
@@ -146,7 +149,7 @@ TEST_F(UseCaseTest, ForwardShowsAFilledNoteOfTheOutboxWithoutSenderOrRecipients)
   EXPECT_EQ(note.attachments.size(), 1u);
   EXPECT_EQ(recorder->CallsOf("IMAPIFormMgr::LoadForm").size(), 1u);
   EXPECT_EQ(recorder->CallsOf("IMAPIForm::DoVerb").size(), 1u);
-  EXPECT_TRUE(TViDuroMessageSite::LiveSites().empty());
+  EXPECT_TRUE(liveSites->Empty());
 }
 
 }  // namespace

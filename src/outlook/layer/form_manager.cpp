@@ -113,6 +113,7 @@ TShowFormResult TViDuroFormMgr::ShowForm(const std::shared_ptr<IViDuroMessage>& 
   parts.session = Session();
   parts.formMgr = std::static_pointer_cast<TViDuroFormMgr>(shared_from_this());
   parts.message = message;
+  parts.liveSites = Session()->Component().LiveSites();
   if (message->ReadProp(mapi::PR_PARENT_ENTRYID)) {
     parts.store = message->Store();
     parts.folder = message->Folder();

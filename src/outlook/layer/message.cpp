@@ -21,6 +21,16 @@ std::shared_ptr<TViDuroFolder> IViDuroMessage::Folder() const {
   return std::dynamic_pointer_cast<TViDuroFolder>(Owner());
 }
 
+std::shared_ptr<IViDuroMessage> IViDuroMessage::WrapAnother(
+    std::shared_ptr<TViDuroFolder> folder, mapi::ComPtr<mapi::IMessage> message) const {
+  return Session()->MakeTracked<IViDuroMessage>(std::move(folder), std::move(message));
+}
+
+std::shared_ptr<IViDuroMessage> TIpmNoteMessage::WrapAnother(
+    std::shared_ptr<TViDuroFolder> folder, mapi::ComPtr<mapi::IMessage> message) const {
+  return Session()->MakeTracked<TIpmNoteMessage>(std::move(folder), std::move(message));
+}
+
 std::shared_ptr<TViDuroMsgStore> IViDuroMessage::Store() const {
   const std::shared_ptr<TViDuroFolder> folder = Folder();
   return folder ? folder->Store() : nullptr;

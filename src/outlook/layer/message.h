@@ -29,6 +29,9 @@ class IViDuroMessage : public TViDuroPropObject {
   const char* ClassName() const override { return "IViDuroMessage"; }
 
   mapi::IMessage* MapiMessage() const { return m_message.get(); }
+  // The same kind of wrapper as this one around another message of the session.
+  virtual std::shared_ptr<IViDuroMessage> WrapAnother(std::shared_ptr<TViDuroFolder> folder,
+                                                      mapi::ComPtr<mapi::IMessage> message) const;
   // The folder it was created or opened in (may be null), and that folder's store.
   std::shared_ptr<TViDuroFolder> Folder() const;
   std::shared_ptr<TViDuroMsgStore> Store() const;
@@ -81,6 +84,8 @@ class TIpmNoteMessage : public IViDuroMessage {
  public:
   using IViDuroMessage::IViDuroMessage;
   const char* ClassName() const override { return "TIpmNoteMessage"; }
+  std::shared_ptr<IViDuroMessage> WrapAnother(std::shared_ptr<TViDuroFolder> folder,
+                                              mapi::ComPtr<mapi::IMessage> message) const override;
 };
 
 }  // namespace qlx::outlook

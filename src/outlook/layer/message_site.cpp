@@ -24,11 +24,6 @@ using mapi::HRESULT;
 
 constexpr const char* kSiteClass = "TViDuroMessageSite";
 
-std::vector<TViDuroMessageSite*>& Sites() {
-  static std::vector<TViDuroMessageSite*> sites;
-  return sites;
-}
-
 // Every call from the form answers with a code: the exception's own, E_FAIL for anything
 // else. An out-of-memory error carries code 0, which would read as success.
 template <typename Body>
@@ -96,17 +91,6 @@ void Check(const char* operation, HRESULT result) {
   }
 }
 
-// The same kind of wrapper as `like` around another message of the store.
-std::shared_ptr<IViDuroMessage> WrapLike(const IViDuroMessage& like,
-                                         std::shared_ptr<TViDuroFolder> folder,
-                                         mapi::ComPtr<mapi::IMessage> message) {
-  TViDuroSessionImpl& session = *like.Session();
-  if (std::string_view(like.ClassName()) == "TIpmNoteMessage") {
-    return session.MakeTracked<TIpmNoteMessage>(std::move(folder), std::move(message));
-  }
-  return session.MakeTracked<IViDuroMessage>(std::move(folder), std::move(message));
-}
-
 }  // namespace
 
 mapi::ULONG MessageSiteStatus(const IViDuroMessage& message) {
@@ -130,16 +114,16 @@ mapi::ComPtr<TViDuroMessageSite> TViDuroMessageSite::Create(Parts parts) {
   return mapi::ComPtr<TViDuroMessageSite>::Attach(new TViDuroMessageSite(std::move(parts)));
 }
 
-const std::vector<TViDuroMessageSite*>& TViDuroMessageSite::LiveSites() {
-  return Sites();
-}
-
 TViDuroMessageSite::TViDuroMessageSite(Parts parts) : m_parts(std::move(parts)) {
-  Sites().push_back(this);
+  if (const std::shared_ptr<LiveMessageSites> live = m_parts.liveSites.lock()) {
+    live->Add(this);
+  }
 }
 
 TViDuroMessageSite::~TViDuroMessageSite() {
-  std::erase(Sites(), this);
+  if (const std::shared_ptr<LiveMessageSites> live = m_parts.liveSites.lock()) {
+    live->Remove(this);
+  }
 }
 
 void TViDuroMessageSite::AttachForm(mapi::ComPtr<mapi::IMAPIForm> form,
@@ -210,29 +194,26 @@ HRESULT TViDuroMessageSite::NewMessage(bool composeInFolder, mapi::IMAPIFolder* 
   });
 }
 
-HRESULT TViDuroMessageSite::CopyMessage(mapi::IMAPIFolder* destination) {
+HRESULT TViDuroMessageSite::CopyOrMove(const char* operation, mapi::IMAPIFolder* destination,
+                                       mapi::ULONG flags) {
   return Guarded([&]() -> HRESULT {
     if (!m_parts.message || !m_parts.folder || destination == nullptr) {
       return mapi::E_FAIL;
     }
-    m_parts.folder->RequireActive("CopyMessage");
+    m_parts.folder->RequireActive(operation);
     const HRESULT result = m_parts.folder->MapiFolder()->CopyMessages(
-        {EntryIdOf(*m_parts.message)}, nullptr, destination, 0, nullptr, 0);
+        {EntryIdOf(*m_parts.message)}, nullptr, destination, 0, nullptr, flags);
     return result == mapi::MAPI_W_PARTIAL_COMPLETION ? mapi::S_OK : result;
   });
 }
 
+HRESULT TViDuroMessageSite::CopyMessage(mapi::IMAPIFolder* destination) {
+  return CopyOrMove("CopyMessage", destination, 0);
+}
+
 HRESULT TViDuroMessageSite::MoveMessage(mapi::IMAPIFolder* destination, mapi::IMAPIViewContext*,
                                         const mapi::Rect*) {
-  return Guarded([&]() -> HRESULT {
-    if (!m_parts.message || !m_parts.folder || destination == nullptr) {
-      return mapi::E_FAIL;
-    }
-    m_parts.folder->RequireActive("MoveMessage");
-    const HRESULT result = m_parts.folder->MapiFolder()->CopyMessages(
-        {EntryIdOf(*m_parts.message)}, nullptr, destination, 0, nullptr, mapi::MESSAGE_MOVE);
-    return result == mapi::MAPI_W_PARTIAL_COMPLETION ? mapi::S_OK : result;
-  });
+  return CopyOrMove("MoveMessage", destination, mapi::MESSAGE_MOVE);
 }
 
 HRESULT TViDuroMessageSite::DeleteMessage(mapi::IMAPIViewContext*, const mapi::Rect*) {
@@ -311,7 +292,7 @@ void TViDuroMessageSite::MoveToDrafts() {
   }
   // OpenEntry hands out a message as IMessage for MAPI_MESSAGE.
   const mapi::ComPtr<mapi::IMessage> movedMessage(static_cast<mapi::IMessage*>(object.get()));
-  m_parts.message = WrapLike(message, drafts, movedMessage);
+  m_parts.message = message.WrapAnother(drafts, movedMessage);
   m_parts.folder = drafts;
   m_parts.message->DeleteProp(markerTag);
 }

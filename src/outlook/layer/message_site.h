@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "outlook/layer/live_message_sites.h"
 #include "outlook/mapi/com_object.h"
 #include "outlook/mapi/flags.h"
 #include "outlook/mapi/forms.h"
@@ -50,12 +51,12 @@ class TViDuroMessageSite final
     std::shared_ptr<IViDuroMessage> message;
     mapi::ULONG siteStatus = 0;
     mapi::ULONG viewStatus = 0;
+    // Where the site lists itself while it lives; may be empty.
+    std::weak_ptr<LiveMessageSites> liveSites;
   };
 
-  // A new site holding one reference, in LiveSites() until its last reference goes.
+  // A new site holding one reference, in the parts' live sites until its last reference goes.
   static mapi::ComPtr<TViDuroMessageSite> Create(Parts parts);
-  // Every site of the process that is still referenced.
-  static const std::vector<TViDuroMessageSite*>& LiveSites();
 
   // The form this site serves: its IPersistMessage and its advise connection.
   void AttachForm(mapi::ComPtr<mapi::IMAPIForm> form, mapi::ComPtr<mapi::IPersistMessage> persist);
@@ -112,6 +113,9 @@ class TViDuroMessageSite final
   bool MessageInOutbox() const;
   // Moves the message into Drafts and continues with the moved message.
   void MoveToDrafts();
+  // CopyMessages of the site's message into `destination`; `flags` 0 copies, MESSAGE_MOVE moves.
+  mapi::HRESULT CopyOrMove(const char* operation, mapi::IMAPIFolder* destination,
+                           mapi::ULONG flags);
   // Drops the form and ends the advise connection: after a submit or when the window shut
   // down. The result is the form's Unadvise.
   mapi::HRESULT ReleaseForm();

@@ -19,6 +19,7 @@
 namespace qlx::outlook {
 
 class IViDuroMessage;
+class LiveMessageSites;
 class TViDuroFormMgr;
 class TViDuroField;
 class TViDuroMsgStore;
@@ -117,6 +118,9 @@ class TViDuroSession {
   }
   mapi::UiParam ActiveWindowHandle() const { return m_activeWindow ? m_activeWindow() : 0; }
   const platform::RegistryPaths& RegistryFiles() const { return m_registry; }
+  // Where the message sites of this component's windows list themselves; none by default.
+  void SetLiveSites(std::shared_ptr<LiveMessageSites> sites) { m_liveSites = std::move(sites); }
+  const std::shared_ptr<LiveMessageSites>& LiveSites() const { return m_liveSites; }
 
   bool Active() const;
   // False is the same as Logoff.
@@ -143,6 +147,7 @@ class TViDuroSession {
   bool m_useOnlineStore = false;
   std::function<mapi::UiParam()> m_activeWindow;
   std::shared_ptr<TViDuroSessionImpl> m_impl;
+  std::shared_ptr<LiveMessageSites> m_liveSites;
 };
 
 }  // namespace qlx::outlook
