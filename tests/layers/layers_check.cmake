@@ -1,0 +1,96 @@
+# Run as cmake -DSOURCE_DIR=<repository> -P layers_check.cmake. First the rules themselves on a
+# few cases, then every #include "<folder>/..." of src/ against the folder's library.
+
+cmake_minimum_required(VERSION 3.25)
+include(${SOURCE_DIR}/cmake/LibraryLayers.cmake)
+
+set(failures "")
+function(expect what got wanted)
+  if(NOT "${got}" STREQUAL "${wanted}")
+    set(failures "${failures}\n  ${what}: got '${got}', wanted '${wanted}'" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# library | linked | what is not allowed
+set(link_cases
+    "mime|platform|"
+    "mime|platform,container|container"
+    "outlook_layer|outlook_mapi,outlook_rtf|"
+    "outlook_mapi|outlook_layer|outlook_layer"
+    "reader_core|reader_ui|reader_ui"
+    "unknown_library|platform|platform")
+foreach(case IN LISTS link_cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 library)
+  list(GET fields 1 linked)
+  list(LENGTH fields count)
+  set(wanted "")
+  if(count GREATER 2)
+    list(GET fields 2 wanted)
+  endif()
+  string(REPLACE "," ";" linked "${linked}")
+  qlx_layer_violations(${library} "${linked}" wrong)
+  expect("${library} links ${linked}" "${wrong}" "${wanted}")
+endforeach()
+
+qlx_layer_of_path(outlook/layer/message.h layer)
+expect("folder of outlook/layer/message.h" "${layer}" outlook_layer)
+qlx_layer_of_path(outlook/layers.h layer)
+expect("folder of outlook/layers.h" "${layer}" "")
+qlx_layer_reach(outlook_commands reach)
+foreach(name IN ITEMS outlook_mapi container platform)
+  if(NOT name IN_LIST reach)
+    set(failures "${failures}\n  outlook_commands cannot reach ${name} through its links")
+  endif()
+endforeach()
+if(reader_ui IN_LIST reach OR cli IN_LIST reach)
+  set(failures "${failures}\n  outlook_commands reaches a library above it: ${reach}")
+endif()
+
+# Every library of the table reaches only libraries of the table, and none reaches itself
+# through another: the direction has no cycle.
+get_cmake_property(variables VARIABLES)
+foreach(variable IN LISTS variables)
+  if(NOT variable MATCHES "^QLX_LAYER_([a-z_]+)$" OR variable STREQUAL "QLX_LAYER_FOLDERS")
+    continue()
+  endif()
+  set(library ${CMAKE_MATCH_1})
+  foreach(next IN LISTS QLX_LAYER_${library})
+    if(NOT DEFINED QLX_LAYER_${next})
+      set(failures "${failures}\n  ${library} may link ${next}, which has no entry")
+      continue()
+    endif()
+    qlx_layer_reach(${next} below)
+    if(library IN_LIST below)
+      set(failures "${failures}\n  ${library} and ${next} may use each other")
+    endif()
+  endforeach()
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
+list(LENGTH sources source_count)
+if(source_count LESS 100)
+  set(failures "${failures}\n  only ${source_count} sources found below ${SOURCE_DIR}/src")
+endif()
+foreach(source IN LISTS sources)
+  qlx_layer_of_path(${source} own)
+  if(own STREQUAL "")
+    set(failures "${failures}\n  ${source} lies in no folder of cmake/LibraryLayers.cmake")
+    continue()
+  endif()
+  qlx_layer_reach(${own} allowed)
+  file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^#include \"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    qlx_layer_of_path(${header} used)
+    if(used STREQUAL "" OR used IN_LIST allowed)
+      continue()
+    endif()
+    set(failures "${failures}\n  src/${source} (${own}) includes ${header} (${used})")
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "The libraries' dependencies go the wrong way:${failures}")
+endif()
+message(STATUS "${source_count} sources keep to cmake/LibraryLayers.cmake")
