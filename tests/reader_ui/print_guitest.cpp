@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "reader/ui/print/message_printer.h"
 #include "reader_fixture.h"
 
 namespace qlx::reader::ui::testing {
@@ -82,6 +83,22 @@ TEST_F(PrintTest, PrintSendsTheSameToThePrinterAndNeedsTheReaderPage) {
   window->actCloseMessageExecute();
   EXPECT_FALSE(window->Action("actPrint")->isEnabled());
   EXPECT_FALSE(window->Action("actExportPdf")->isEnabled());
+}
+
+TEST_F(PrintTest, APrinterGetsEveryPageDrawn) {
+  auto window = OpenSealed(SealWelcome(), QStringLiteral("inkvault"));
+  MessagePrinter pages(PrintedMessageOf(window->Controller()));
+  ASSERT_TRUE(pages.Prepare());
+  // What a printer receives: the pages as the engine draws them (here into a PDF file
+  // through Qt's own PDF writer, not the engine's).
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(m_dir.filePath(QStringLiteral("drawn.pdf")));
+  ASSERT_TRUE(pages.Print(&printer));
+  const QStringList images = Poppler(QStringLiteral("pdfimages"), printer.outputFileName())
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .filter(QStringLiteral(" image "));
+  EXPECT_FALSE(images.isEmpty());
 }
 
 TEST_F(PrintTest, HostileBodyPrintsWithoutRequestsOrScript) {
