@@ -3,6 +3,7 @@
 // no file behind.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -25,6 +26,14 @@ class PdfCommand : public qlx::testing::InkvaultTest {
     if (!fs::exists(QLX_BINARY_DIR "/src/cli/inkvault-pdf")) {
       GTEST_SKIP() << "inkvault-pdf is built only where Qt 6 WebEngine is";
     }
+    // The helper runs the browser engine, which frees some objects through a base pointer of
+    // another size and keeps a few allocations for good; neither is ours (as for the GUI
+    // tests). A sanitizer setting of the caller's own wins.
+    setenv("ASAN_OPTIONS", "new_delete_type_mismatch=0:detect_leaks=1", 0);
+    setenv("LSAN_OPTIONS",
+           ("suppressions=" + (kData / "../reader_ui/lsan.supp").string() + ":print_suppressions=0")
+               .c_str(),
+           0);
     fs::copy_file(kData / "../../examples/welcome.qlxivl", Dir() / "welcome.qlxivl");
     WriteFile(Dir() / "pass", "inkvault\n");
     WriteFile(Dir() / "wrong", "not it\n");
