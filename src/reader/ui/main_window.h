@@ -2,7 +2,9 @@
 
 // The reader's main window: logo page or reader page, the actions shared by menu bar, toolbar
 // and the attachment list's context menu, and the commands that work on the open message.
-// Every command calls the reader core and shows what it computed.
+// Every command calls the reader core and shows what it computed. main_window.cpp composes the
+// panels; the actions, the attachment commands, the message commands and the desktop's
+// dialogs each have a main_window_*.cpp of their own.
 
 #include <QMainWindow>
 #include <QString>
@@ -15,6 +17,7 @@
 #include "outlook/commands/shown_message.h"
 #include "reader/core/message_controller.h"
 #include "reader/ui/action_rules.h"
+#include "reader/ui/error_display.h"
 #include "reader/ui/save_copies.h"
 
 class QAction;
@@ -199,5 +202,12 @@ class TMailViewerForm : public QMainWindow {
   std::unique_ptr<outlook::TViDuroSession> m_mapiSession;
   outlook::TViDuroFolderDialog* m_folderDialog = nullptr;  // a child of the window
 };
+
+// Every command runs guarded, and the actions follow what it changed.
+template <typename Command>
+void TMailViewerForm::Run(Command&& command) {
+  RunGuarded(this, std::forward<Command>(command));
+  ActionListUpdate();
+}
 
 }  // namespace qlx::reader::ui
