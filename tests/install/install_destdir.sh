@@ -38,15 +38,23 @@ bin=$root$prefix/bin
 QT_QPA_PLATFORM=offscreen "$bin/inkvault-reader" --version 2>/dev/null |
   grep -q "^inkvault-reader [0-9]" || fail "inkvault-reader --version from the installation"
 
-# The reader reads the German catalog from share/quorlex-inkvault/locale. It must not touch
-# the real home: every per-user folder is in the scratch directory.
+# Nothing run from the installation may touch the real home: every per-user folder is in the
+# scratch directory.
 home=$scratch/home
 mkdir -p "$home" && mkdir -m 0700 "$scratch/run"
+in_home=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$scratch/run")
+
+# inkvault pdf finds its helper in the installed lib/quorlex-inkvault.
+env "${in_home[@]}" "$bin/inkvault" pdf --eml "$source/examples/welcome.eml" \
+  -o "$scratch/welcome.pdf" >"$scratch/pdf.log" 2>&1 ||
+  { cat "$scratch/pdf.log"; fail "inkvault pdf from the installation"; }
+[ "$(head -c 5 "$scratch/welcome.pdf" 2>/dev/null)" = "%PDF-" ] || fail "inkvault pdf wrote no PDF"
+
+# The reader reads the German catalog from share/quorlex-inkvault/locale.
 catalog=$root$prefix/share/quorlex-inkvault/locale/de/LC_MESSAGES/default.mo
-if ! env -u LANGUAGE -u LC_ALL -u LC_MESSAGES HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-  XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_DIRS="$root/etc/xdg" LANG=de_DE.UTF-8 \
-  QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+if ! env -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${in_home[@]}" XDG_CONFIG_DIRS="$root/etc/xdg" \
+  LANG=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
   QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" \
   "$here/wait_for_read.py" "$catalog" 120 "$bin/inkvault-reader"; then
   fail "the installed reader did not read its German catalog"
