@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "outlook/commands/forward_message.h"
-#include "outlook/commands/save_in_folder.h"
 #include "outlook/layer/session.h"
 #include "outlook/picker/folder_dialog.h"
 #include "platform/file_io.h"
@@ -27,7 +25,6 @@
 #include "reader/ui/application_title.h"
 #include "reader/ui/attachment_list_view.h"
 #include "reader/ui/dialog_passphrase_prompt.h"
-#include "reader/ui/error_display.h"
 #include "reader/ui/extension_icon.h"
 #include "reader/ui/header_panel.h"
 #include "reader/ui/i18n/code_texts.h"
@@ -36,18 +33,14 @@
 #include "reader/ui/mapi_status.h"
 #include "reader/ui/mnemonics.h"
 #include "reader/ui/preferred_font.h"
-#include "reader/ui/print/print_commands.h"
 #include "reader/ui/qt_text.h"
 #include "reader/ui/reader_settings.h"
 #include "reader/ui/recent_files.h"
 #include "reader/ui/recipient_label.h"
 #include "reader/ui/sealed_file_drop.h"
-#include "reader/ui/shell/desktop_open.h"
 #include "reader/ui/shell/file_association.h"
-#include "reader/ui/shell/open_with.h"
 #include "reader/ui/standard_shortcuts.h"
 #include "reader/ui/text_message_form.h"
-#include "reader/ui/text_viewer_form.h"
 #include "reader/ui/translation_hooks.h"
 #include "reader/ui/view/find_bar.h"
 #include "reader/ui/view/link_prompt.h"
@@ -55,7 +48,6 @@
 #include "reader/ui/view/message_browser.h"
 #include "reader/ui/view/notice_bar.h"
 #include "reader/ui/view/status_text.h"
-#include "reader/ui/view/tool_shortcuts.h"
 #include "reader/ui/view/zoom_control.h"
 
 namespace qlx::reader::ui {

@@ -5,24 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <filesystem>
-#include <system_error>
 
-#include "outlook/commands/save_in_folder.h"
-#include "outlook/layer/session.h"
-#include "outlook/picker/folder_dialog.h"
 #include "reader/ui/action_icons.h"
-#include "reader/ui/application_title.h"
-#include "reader/ui/error_display.h"
 #include "reader/ui/main_window.h"
-#include "reader/ui/mnemonics.h"
-#include "reader/ui/sealed_file_drop.h"
-#include "reader/ui/shell/desktop_open.h"
-#include "reader/ui/text_viewer_form.h"
-#include "reader/ui/translation_hooks.h"
-#include "reader/ui/view/find_bar.h"
-#include "reader/ui/view/link_prompt.h"
-#include "reader/ui/view/loaded_body.h"
 #include "reader/ui/view/tool_shortcuts.h"
 
 namespace qlx::reader::ui {

@@ -6,10 +6,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <filesystem>
-#include <system_error>
 
-#include "outlook/picker/folder_dialog.h"
 #include "reader/core/attachments.h"
 #include "reader/core/conversions.h"
 #include "reader/ui/application_title.h"
@@ -18,13 +15,8 @@
 #include "reader/ui/main_window.h"
 #include "reader/ui/qt_text.h"
 #include "reader/ui/save_copies.h"
-#include "reader/ui/sealed_file_drop.h"
 #include "reader/ui/shell/desktop_open.h"
 #include "reader/ui/shell/open_with.h"
-#include "reader/ui/text_message_form.h"
-#include "reader/ui/translation_hooks.h"
-#include "reader/ui/view/find_bar.h"
-#include "reader/ui/view/loaded_body.h"
 
 namespace qlx::reader::ui {
 

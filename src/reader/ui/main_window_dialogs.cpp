@@ -5,24 +5,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <filesystem>
-#include <system_error>
 
-#include "outlook/commands/save_in_folder.h"
-#include "outlook/layer/session.h"
-#include "outlook/picker/folder_dialog.h"
-#include "reader/ui/application_title.h"
 #include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/i18n/view_texts.h"
 #include "reader/ui/main_window.h"
-#include "reader/ui/print/print_commands.h"
 #include "reader/ui/reader_settings.h"
 #include "reader/ui/save_copies.h"
-#include "reader/ui/sealed_file_drop.h"
-#include "reader/ui/shell/desktop_open.h"
-#include "reader/ui/translation_hooks.h"
-#include "reader/ui/view/loaded_body.h"
 
 namespace qlx::reader::ui {
 

@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
-#include <filesystem>
-#include <system_error>
 
 #include "outlook/commands/forward_message.h"
 #include "outlook/commands/save_in_folder.h"
@@ -18,7 +16,6 @@
 #include "reader/core/attachments.h"
 #include "reader/core/conversions.h"
 #include "reader/ui/application_title.h"
-#include "reader/ui/error_display.h"
 #include "reader/ui/help_dialogs.h"
 #include "reader/ui/i18n/code_texts.h"
 #include "reader/ui/i18n/reader_texts.h"
@@ -28,11 +25,7 @@
 #include "reader/ui/qt_text.h"
 #include "reader/ui/recent_files.h"
 #include "reader/ui/save_copies.h"
-#include "reader/ui/sealed_file_drop.h"
-#include "reader/ui/shell/desktop_open.h"
 #include "reader/ui/text_viewer_form.h"
-#include "reader/ui/translation_hooks.h"
-#include "reader/ui/view/loaded_body.h"
 #include "reader/ui/view/message_browser.h"
 
 namespace qlx::reader::ui {
