@@ -20,9 +20,33 @@ void Print(std::FILE* stream, const QString& text) {
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+// --help and --version answer on the terminal before Qt looks for a display, so they work
+// over ssh and in scripts. Everything else waits for QApplication, which takes its own options.
+bool AnsweredOnTerminal(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  }
+  using Action = qlx::reader::ui::CommandArguments::Action;
+  const Action action = qlx::reader::ui::ParseCommandArguments(arguments).action;
+  if (action != Action::Help && action != Action::Version) {
+    return false;
+  }
+  qlx::i18n::CreateProcessTranslator().SetProblemBox(
+      [](const std::string& caption, const std::string& text) {
+        std::fprintf(stderr, "inkvault-reader: %s: %s\n", caption.c_str(), text.c_str());
+      });
+  Print(stdout, action == Action::Help ? qlx::reader::ui::UsageText()
+                                       : QStringLiteral("inkvault-reader " QLX_VERSION "\n"));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredOnTerminal(argc, argv)) {
+    return 0;
+  }
   QApplication app(argc, argv);
   // The title of the program's message boxes comes from ApplicationTitle(); the display name
   // would be appended to every window caption, so it stays unset.
@@ -40,19 +64,10 @@ int main(int argc, char** argv) {
   using Action = qlx::reader::ui::CommandArguments::Action;
   const qlx::reader::ui::CommandArguments command =
       qlx::reader::ui::ParseCommandArguments(arguments);
-  switch (command.action) {
-    case Action::Help:
-      Print(stdout, qlx::reader::ui::UsageText());
-      return 0;
-    case Action::Version:
-      Print(stdout, QStringLiteral("inkvault-reader " QLX_VERSION "\n"));
-      return 0;
-    case Action::BadOption:
-      Print(stderr, qlx::reader::ui::BadOptionNote(command.badOption));
-      Print(stderr, qlx::reader::ui::UsageText());
-      return 2;
-    case Action::Open:
-      break;
+  if (command.action == Action::BadOption) {
+    Print(stderr, qlx::reader::ui::BadOptionNote(command.badOption));
+    Print(stderr, qlx::reader::ui::UsageText());
+    return 2;
   }
   if (command.files.size() > 1) {
     Print(stderr, qlx::reader::ui::IgnoredFilesNote(command.files));

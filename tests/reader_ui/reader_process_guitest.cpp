@@ -43,7 +43,13 @@ class ReaderProcessTest : public ::testing::Test {
   QProcess m_process;
 };
 
+// Both answer without a display: a platform that needs one would abort the program.
 TEST_F(ReaderProcessTest, HelpAndVersionPrintAndExit) {
+  QProcessEnvironment environment = m_process.processEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  m_process.setProcessEnvironment(environment);
   const struct {
     const char* argument;
     const char* begins;
@@ -58,6 +64,9 @@ TEST_F(ReaderProcessTest, HelpAndVersionPrintAndExit) {
     EXPECT_TRUE(m_process.readAllStandardOutput().startsWith(c.begins));
     EXPECT_TRUE(WorkDirs().isEmpty());
   }
+  // Options Qt may take are only judged once Qt has its platform.
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  m_process.setProcessEnvironment(environment);
   m_process.setArguments({QStringLiteral("--frobnicate")});
   m_process.start();
   ASSERT_TRUE(m_process.waitForFinished(60000));
