@@ -8,6 +8,13 @@ SAMPLE := examples/welcome.qlxivl
 # `make install` and `make uninstall`: where to, and an optional staging root.
 PREFIX ?= /usr/local
 DESTDIR ?=
+# Rebuilds and other clones of the tree reuse earlier compilations when ccache is there: paths
+# are taken relative to the tree, so a fresh clone hits what another clone compiled.
+ifneq ($(shell command -v ccache),)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+endif
 
 .PHONY: all deps build build-debug test test-release test-debug run fuzz pot bench format clean \
 	install uninstall package
@@ -18,10 +25,10 @@ deps:
 	scripts/install-deps
 
 $(RELEASE)/build.ninja:
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
 
 $(DEBUG)/build.ninja:
-	cmake -S . -B $(DEBUG) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQLX_SANITIZE=ON -DQLX_BENCH=OFF
+	cmake -S . -B $(DEBUG) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQLX_SANITIZE=ON -DQLX_BENCH=OFF $(LAUNCHER)
 
 build: deps $(RELEASE)/build.ninja
 	ninja -C $(RELEASE) -j$(JOBS)
