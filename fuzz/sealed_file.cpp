@@ -9,6 +9,7 @@
 
 #include "container/decryptor.h"
 #include "container/errors.h"
+#include "errors/file_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An in-memory file reached through its /proc path, so no disk is involved.
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decryptor.ReadHeader(path);
     decryptor.Decrypt("fuzz@example.com", "fuzz", sink);
   } catch (const qlx::container::EInkvaultError&) {
+  } catch (const qlx::errors::FileError&) {
   }
   return 0;
 }

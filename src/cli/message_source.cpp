@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "cli/passphrase.h"
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 namespace qlx::cli {
 namespace {
 
 [[noreturn]] void ThrowMissing(const std::string& path) {
-  throw platform::FileError("open file", path, ENOENT);
+  throw errors::FileError(errors::FileAction::kOpenFile, path, ENOENT);
 }
 
 }  // namespace

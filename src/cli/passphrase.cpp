@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 #include "platform/terminal.h"
 #include "platform/utf.h"
 #include "reader/core/conversions.h"
@@ -33,7 +33,7 @@ std::string ReadPassphrase(const CommandLine& line) {
   if (line.passphraseFile) {
     std::ifstream file(*line.passphraseFile, std::ios::binary);
     if (!file) {
-      throw platform::FileError("open file", *line.passphraseFile, errno);
+      throw errors::FileError(errors::FileAction::kOpenFile, *line.passphraseFile, errno);
     }
     passphrase.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     DropOneNewline(passphrase);

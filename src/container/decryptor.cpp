@@ -19,7 +19,7 @@ constexpr std::int64_t kSmallestEntrySize = 4 + kKeyBlockSize;
 constexpr std::int32_t kMaxAddressLength = 256;
 
 [[noreturn]] void ThrowInvalidFormat() {
-  throw EInkvaultError(kInvalidFileFormat);
+  throw EInkvaultError(ErrorKind::kFormat);
 }
 
 // Reads the header field by field through a buffer; any short field is a bad header.
@@ -110,7 +110,7 @@ void TqlxInkvaultLightBase::UnwrapKey(std::span<const std::uint8_t, kKeyBlockSiz
   // wrong passphrase rather than loading a partial key.
   if (bytes.size() < kKeyMarker.size() + kMessageKeySize ||
       !std::equal(kKeyMarker.begin(), kKeyMarker.end(), bytes.begin())) {
-    throw EInkvaultError(kInvalidPassphrase);
+    throw EInkvaultError(ErrorKind::kPassphrase);
   }
   m_cipher.LoadKey(bytes.subspan(kKeyMarker.size(), kMessageKeySize));
 }
@@ -161,7 +161,7 @@ void TqlxInkvaultLightDecrypt::UnwrapFor(std::string_view address, std::string_v
       std::find_if(m_recipients.begin(), m_recipients.end(),
                    [&](const TRecipientInfo& r) { return SameAddress(r.Address, address); });
   if (match == m_recipients.end()) {
-    throw EInkvaultError(kAddressNotFound);
+    throw EInkvaultError(ErrorKind::kAddressNotFound);
   }
   UnwrapKey(match->KeyBlock, passphrase);
 }

@@ -15,7 +15,7 @@ constexpr std::size_t kChunkBlocks = 1u << 16;  // 1 MiB per read and write
 constexpr std::uint64_t kThreadedFromBlocks = 4 * kChunkBlocks;
 
 [[noreturn]] void ThrowShortInput() {
-  throw ECipherException(kFramingInvalidFileFormat);
+  throw ECipherException();
 }
 
 // A final block as the framing writes it: a count of 0..15 and zeros between data and count.
@@ -87,7 +87,7 @@ void DecryptStream(TStream& input, TStream& output, const RijndaelContext& conte
     const std::uint8_t* last = buffer.data() + (whole - 1) * kAesBlockSize;
     if (check == TFinalBlockCheck::Strict && !WellFormedFinalBlock(last)) {
       writer.Finish();
-      throw EInkvaultError(kInvalidFileFormat);
+      throw EInkvaultError(ErrorKind::kFormat);
     }
     const std::size_t count = std::min<std::size_t>(last[kAesBlockSize - 1], 15);
     writer.Submit((whole - 1) * kAesBlockSize + count);

@@ -5,20 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
-#include "container/errors.h"
+#include "errors/file_error.h"
 
 namespace qlx::container {
-namespace {
-
-[[noreturn]] void Fail(const char* action, const std::string& path, int error) {
-  throw EFileError(std::string("Cannot ") + action + " file \"" + path + "\". " +
-                   std::generic_category().message(error));
-}
-
-}  // namespace
 
 TFileStream::TFileStream(int fd, bool owned, std::string path, std::int64_t start,
                          std::int64_t size)
@@ -41,12 +32,12 @@ TFileStream::~TFileStream() {
 TFileStream TFileStream::OpenRead(const std::string& path, std::int64_t start) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    Fail("open", path, errno);
+    throw errors::FileError(errors::FileAction::kOpenFile, path, errno);
   }
   TFileStream stream(fd, true, path, start, 0);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    Fail("read", path, errno);
+    throw errors::FileError(errors::FileAction::kReadFile, path, errno);
   }
   // Anything but a regular file reports no size and so holds no whole block.
   stream.m_size = S_ISREG(info.st_mode) && info.st_size > start ? info.st_size - start : 0;
@@ -56,7 +47,7 @@ TFileStream TFileStream::OpenRead(const std::string& path, std::int64_t start) {
 TFileStream TFileStream::Create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    Fail("create", path, errno);
+    throw errors::FileError(errors::FileAction::kCreateFile, path, errno);
   }
   return TFileStream(fd, true, path, 0, -1);
 }
@@ -74,7 +65,7 @@ std::size_t TFileStream::Read(std::span<std::uint8_t> buffer) {
       if (errno == EINTR) {
         continue;
       }
-      Fail("read", m_path, errno);
+      throw errors::FileError(errors::FileAction::kReadFile, m_path, errno);
     }
     if (got == 0) {
       break;
@@ -93,7 +84,7 @@ void TFileStream::Write(std::span<const std::uint8_t> data) {
       if (errno == EINTR) {
         continue;
       }
-      Fail("write", m_path, errno);
+      throw errors::FileError(errors::FileAction::kWriteFile, m_path, errno);
     }
     done += static_cast<std::size_t>(put);
   }

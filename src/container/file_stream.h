@@ -6,7 +6,7 @@
 
 namespace qlx::container {
 
-// A file as a stream. Failures raise EFileError with a message naming the file.
+// A file as a stream. Failures raise errors::FileError naming the file.
 class TFileStream final : public TStream {
  public:
   // The file from byte `start` on, for reading: Size() counts only what follows `start`.

@@ -17,7 +17,8 @@ void FillRandom(std::span<std::uint8_t> buffer) {
       if (errno == EINTR) {
         continue;
       }
-      throw EInkvaultError("Cannot read random bytes. " + std::generic_category().message(errno));
+      throw EInkvaultError(ErrorKind::kRandomSource,
+                           "Cannot read random bytes. " + std::generic_category().message(errno));
     }
     done += static_cast<std::size_t>(got);
   }

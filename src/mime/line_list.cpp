@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 namespace qlx::mime {
 
@@ -157,18 +157,18 @@ LineList LineList::FromText(std::string text) {
 LineList LineList::FromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw platform::FileError("open file", path, errno);
+    throw errors::FileError(errors::FileAction::kOpenFile, path, errno);
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size < 0 || !in) {
-    throw platform::FileError("read file", path, errno);
+    throw errors::FileError(errors::FileAction::kReadFile, path, errno);
   }
   auto raw = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
   in.read(raw.get(), size);
   if (in.bad()) {
-    throw platform::FileError("read file", path, errno);
+    throw errors::FileError(errors::FileAction::kReadFile, path, errno);
   }
   return OfText(
       std::make_shared<const Text>(std::move(raw), static_cast<std::size_t>(in.gcount())));

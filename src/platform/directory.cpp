@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 namespace qlx::platform {
 
@@ -24,12 +24,12 @@ bool PathExists(const std::string& path) {
 
 void CreateDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) != 0)
-    throw FileError("create directory", path, errno);
+    throw errors::FileError(errors::FileAction::kCreateDirectory, path, errno);
 }
 
 void CreateDirectories(const std::string& path) {
   if (path.empty())
-    throw FileError("create directory", path, ENOENT);
+    throw errors::FileError(errors::FileAction::kCreateDirectory, path, ENOENT);
   std::size_t position = path.find_first_not_of('/');
   while (position != std::string::npos) {
     const std::size_t end = path.find('/', position);
@@ -39,7 +39,8 @@ void CreateDirectories(const std::string& path) {
       struct stat info {};
       // stat, not lstat: a parent reached through a link is the user's own choice.
       if (error != EEXIST || ::stat(level.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw FileError("create directory", level, error == EEXIST ? ENOTDIR : error);
+        throw errors::FileError(errors::FileAction::kCreateDirectory, level,
+                                error == EEXIST ? ENOTDIR : error);
     }
     position = end == std::string::npos ? end : path.find_first_not_of('/', end);
   }
@@ -68,7 +69,7 @@ bool EmptyDirectory(std::string dir) {
         break;
       ::rmdir(path.c_str());
     } else if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
-      // Windows refuses to delete a read-only file, and the emptying rule depends on it.
+      // A read-only file is not deleted: it counts as the failure that stops the emptying.
       result = false;
       break;
     } else if (::unlink(path.c_str()) != 0) {

@@ -10,7 +10,7 @@
 #include <random>
 #include <utility>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 namespace qlx::platform {
 
@@ -36,24 +36,24 @@ std::optional<UniqueFd> CreateNewFile(const std::string& path) {
     return UniqueFd(fd);
   if (errno == EEXIST)
     return std::nullopt;
-  throw FileError("create file", path, errno);
+  throw errors::FileError(errors::FileAction::kCreateFile, path, errno);
 }
 
 void RequireReadableFile(const std::string& path) {
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0)
-    throw FileError("open file", path, errno);
+    throw errors::FileError(errors::FileAction::kOpenFile, path, errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0)
-    throw FileError("open file", path, errno);
+    throw errors::FileError(errors::FileAction::kOpenFile, path, errno);
   if (S_ISDIR(info.st_mode))
-    throw FileError("open file", path, EISDIR);
+    throw errors::FileError(errors::FileAction::kOpenFile, path, EISDIR);
 }
 
 std::string ReadFromStart(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0)
-    throw FileError("read file", path, errno);
+    throw errors::FileError(errors::FileAction::kReadFile, path, errno);
   std::string data;
   data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
@@ -63,7 +63,7 @@ std::string ReadFromStart(int fd, const std::string& path) {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      throw FileError("read file", path, errno);
+      throw errors::FileError(errors::FileAction::kReadFile, path, errno);
     if (n == 0)
       break;
     data.append(buffer, static_cast<std::size_t>(n));
@@ -79,7 +79,7 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
     if (written < 0 && errno == EINTR)
       continue;
     if (written < 0)
-      throw FileError("write file", path, errno);
+      throw errors::FileError(errors::FileAction::kWriteFile, path, errno);
     data.remove_prefix(static_cast<std::size_t>(written));
   }
 }
@@ -87,7 +87,7 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
 void WriteNewFile(const std::string& path, std::string_view data) {
   std::optional<UniqueFd> file = CreateNewFile(path);
   if (!file)
-    throw FileError("create file", path, EEXIST);
+    throw errors::FileError(errors::FileAction::kCreateFile, path, EEXIST);
   WriteAll(file->get(), data, path);
 }
 
@@ -107,17 +107,17 @@ void ReplaceFile(const std::string& path, std::string_view data) {
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
       const int error = errno;
       ::unlink(temporary.c_str());
-      throw FileError("write file", path, error);
+      throw errors::FileError(errors::FileAction::kWriteFile, path, error);
     }
     return;
   }
-  throw FileError("create file", path, EEXIST);
+  throw errors::FileError(errors::FileAction::kCreateFile, path, EEXIST);
 }
 
 void WriteFileAt(const std::string& path, std::string_view data) {
   UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (file.get() < 0)
-    throw FileError("create file", path, errno);
+    throw errors::FileError(errors::FileAction::kCreateFile, path, errno);
   WriteAll(file.get(), data, path);
 }
 

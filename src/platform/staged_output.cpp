@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 #include "platform/temp_dir.h"
 
 namespace qlx::platform {
@@ -29,7 +29,7 @@ UniqueFd CreateStage() {
       return *std::move(file);
     }
   }
-  throw FileError("create file", directory + "stage", EEXIST);
+  throw errors::FileError(errors::FileAction::kCreateFile, directory + "stage", EEXIST);
 }
 
 void CopyAll(int from, int to, const std::string& name) {
@@ -41,7 +41,7 @@ void CopyAll(int from, int to, const std::string& name) {
       if (n < 0 && errno == EINTR)
         continue;
       if (n < 0)
-        throw FileError("write file", name, errno);
+        throw errors::FileError(errors::FileAction::kWriteFile, name, errno);
       if (n == 0)
         break;
       WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)), name);
@@ -74,7 +74,7 @@ void StagedOutput::Commit() {
     fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   }
   if (fd < 0)
-    throw FileError("create file", m_target, errno);
+    throw errors::FileError(errors::FileAction::kCreateFile, m_target, errno);
   UniqueFd target(fd);
   try {
     CopyAll(m_stage.get(), target.get(), m_target);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 namespace qlx::platform {
 namespace {
@@ -57,7 +57,7 @@ std::string GetTempDirectory() {
     if (EnsurePrivateDirectory(candidate, error))
       return candidate + '/';
   }
-  throw FileError("create directory", candidate, error);
+  throw errors::FileError(errors::FileAction::kCreateDirectory, candidate, error);
 }
 
 }  // namespace qlx::platform

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "container/aes/rijndael.h"
 #include "container/errors.h"
+#include "errors/file_error.h"
 #include "test_support.h"
 
 namespace qlx::container {
@@ -70,11 +74,26 @@ std::string Header(const std::vector<std::string>& entries,
   return header;
 }
 
+std::string KindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kFormat:
+      return "format";
+    case ErrorKind::kPassphrase:
+      return "passphrase";
+    case ErrorKind::kAddressNotFound:
+      return "address not found";
+    case ErrorKind::kRandomSource:
+      return "random source";
+  }
+  return "unknown kind";
+}
+
+// The kind of the error the action raises, as the tables name it; "no error" when none.
 std::string ErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const EInkvaultError& error) {
-    return error.what();
+    return KindName(error.Kind());
   }
   return "no error";
 }
@@ -138,24 +157,18 @@ TEST_F(DecryptorTest, HeaderLayouts) {
       {"any skipped field", Header({Entry("a@b", block)}, "\xff\xfe\x00\x80"s), "", 1},
       {"empty address", Header({Entry("", block)}), "", 1},
       {"256-byte address", Header({Entry(std::string(256, 'x'), block)}), "", 1},
-      {"empty file", "", "Invalid file format.", 0},
-      {"lower-case magic", "qlx" + valid.substr(3), "Invalid file format.", 0},
-      {"magic only", "QLX", "Invalid file format.", 0},
-      {"ends in the count", "QLX\0\0\0\0\1\0"s, "Invalid file format.", 0},
-      {"negative count", "QLX\0\0\0\0"s + Le32(-1) + Entry("a@b", block), "Invalid file format.",
+      {"empty file", "", "format", 0},
+      {"lower-case magic", "qlx" + valid.substr(3), "format", 0},
+      {"magic only", "QLX", "format", 0},
+      {"ends in the count", "QLX\0\0\0\0\1\0"s, "format", 0},
+      {"negative count", "QLX\0\0\0\0"s + Le32(-1) + Entry("a@b", block), "format", 0},
+      {"huge count in 20 bytes", "QLX\0\0\0\0"s + Le32(0x7fffffff) + "123456789", "format", 0},
+      {"count beyond the entries", Header({Entry("a@b", block)}).replace(7, 4, Le32(2)), "format",
        0},
-      {"huge count in 20 bytes", "QLX\0\0\0\0"s + Le32(0x7fffffff) + "123456789",
-       "Invalid file format.", 0},
-      {"count beyond the entries", Header({Entry("a@b", block)}).replace(7, 4, Le32(2)),
-       "Invalid file format.", 0},
-      {"negative address length", Header({Le32(-5) + block + std::string(60, 'z')}),
-       "Invalid file format.", 0},
-      {"address length 257", Header({Entry(std::string(257, 'x'), block)}), "Invalid file format.",
-       0},
-      {"ends in the address", Header({Le32(40) + "a@b" + std::string(50, 'z')}),
-       "Invalid file format.", 0},
-      {"ends in the key block", Header({Entry("a@b", block.substr(0, 47))}), "Invalid file format.",
-       0},
+      {"negative address length", Header({Le32(-5) + block + std::string(60, 'z')}), "format", 0},
+      {"address length 257", Header({Entry(std::string(257, 'x'), block)}), "format", 0},
+      {"ends in the address", Header({Le32(40) + "a@b" + std::string(50, 'z')}), "format", 0},
+      {"ends in the key block", Header({Entry("a@b", block.substr(0, 47))}), "format", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +213,7 @@ TEST_F(DecryptorTest, AddressMatching) {
     TqlxInkvaultLightDecrypt decryptor;
     decryptor.ReadHeader(Sealed(Header({Entry(c.stored, KeyBlock("pw"))}) + Body("body")));
     EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt(c.given, "pw", Output()); }),
-              c.found ? "no error" : "E-mail address not found.");
+              c.found ? "no error" : "address not found");
     EXPECT_EQ(std::filesystem::exists(Output()), c.found);
     std::filesystem::remove(Output());
   }
@@ -216,14 +229,14 @@ TEST_F(DecryptorTest, OnlyTheFirstEqualAddressIsTried) {
   TqlxInkvaultLightDecrypt decryptor;
   decryptor.ReadHeader(Sealed(
       Header({Entry("x@y", KeyBlock("first")), Entry("X@Y", KeyBlock("second"))}) + Body("body")));
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("x@y", "second", Output()); }), "Invalid passphrase.");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("x@y", "second", Output()); }), "passphrase");
   EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("X@Y", "first", Output()); }), "no error");
 }
 
 TEST_F(DecryptorTest, NoRecipientsMeansNotFound) {
   TqlxInkvaultLightDecrypt decryptor;
   decryptor.ReadHeader(Sealed(Header({}) + Body("body")));
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("", "", Output()); }), "E-mail address not found.");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("", "", Output()); }), "address not found");
 }
 
 TEST_F(DecryptorTest, KeyBlockPlaintexts) {
@@ -234,11 +247,11 @@ TEST_F(DecryptorTest, KeyBlockPlaintexts) {
   } cases[] = {
       {"marker and key", "QLXKEY" + kMessageKey, "no error"},
       {"marker, key and more", "QLXKEY" + kMessageKey + "!!!!!!!!!", "no error"},
-      {"marker in other case", "qlxkey" + kMessageKey, "Invalid passphrase."},
-      {"zero byte in the marker", "QLX\0EY"s + kMessageKey, "Invalid passphrase."},
+      {"marker in other case", "qlxkey" + kMessageKey, "passphrase"},
+      {"zero byte in the marker", "QLX\0EY"s + kMessageKey, "passphrase"},
       // 48 bytes of key block that decrypt to fewer than 38 bytes.
-      {"marker and 26 key bytes", "QLXKEY" + kMessageKey.substr(0, 26), "Invalid passphrase."},
-      {"marker and 31 key bytes", "QLXKEY" + kMessageKey.substr(0, 31), "Invalid passphrase."},
+      {"marker and 26 key bytes", "QLXKEY" + kMessageKey.substr(0, 26), "passphrase"},
+      {"marker and 31 key bytes", "QLXKEY" + kMessageKey.substr(0, 31), "passphrase"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,7 +276,7 @@ TEST_F(DecryptorTest, ManyWrongPassphrasesAllFailTheMarker) {
     ASSERT_EQ(ErrorOf([&] {
                 decryptor.UnwrapKey(std::span<const std::uint8_t, 48>(Bytes(block)), wrong);
               }),
-              "Invalid passphrase.")
+              "passphrase")
         << wrong;
   }
 }
@@ -271,15 +284,13 @@ TEST_F(DecryptorTest, ManyWrongPassphrasesAllFailTheMarker) {
 TEST_F(DecryptorTest, FailuresBeforeTheBodyLeaveTheOutputAlone) {
   TqlxInkvaultLightDecrypt decryptor;
   decryptor.ReadHeader(Sealed(Header({Entry("a@b", KeyBlock("pw"))}) + Body("secret")));
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "nope", Output()); }), "Invalid passphrase.");
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("c@d", "pw", Output()); }),
-            "E-mail address not found.");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "nope", Output()); }), "passphrase");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("c@d", "pw", Output()); }), "address not found");
   EXPECT_FALSE(std::filesystem::exists(Output()));
 
   WriteFile(Output(), "keep me");
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "nope", Output()); }), "Invalid passphrase.");
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("c@d", "pw", Output()); }),
-            "E-mail address not found.");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "nope", Output()); }), "passphrase");
+  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("c@d", "pw", Output()); }), "address not found");
   EXPECT_EQ(ReadFile(Output()), "keep me");
 }
 
@@ -292,9 +303,9 @@ TEST_F(DecryptorTest, BodyLengths) {
     std::string error;
     std::string output;
   } cases[] = {
-      {"empty body", "", "Invalid file format", ""},
-      {"1 byte", "x", "Invalid file format", ""},
-      {"15 bytes", body.substr(0, 15), "Invalid file format", ""},
+      {"empty body", "", "format", ""},
+      {"1 byte", "x", "format", ""},
+      {"15 bytes", body.substr(0, 15), "format", ""},
       {"whole blocks", body, "no error", "0123456789abcdefXYZ"},
       {"trailing bytes ignored", body + "1234567", "no error", "0123456789abcdefXYZ"},
   };
@@ -337,19 +348,17 @@ TEST_F(DecryptorTest, DamagedBodies) {
       {"whole", whole, "no error"},
       {"CR LF appended in transit", whole + "\r\n", "no error"},
       {"15 stray bytes", whole + std::string(15, 'z'), "no error"},
-      {"cut inside the final block", whole.substr(0, whole.size() - 10), "Invalid file format."},
-      {"cut at the last block boundary", whole.substr(0, whole.size() - 16),
-       "Invalid file format."},
-      {"cut two blocks and a bit", whole.substr(0, whole.size() - 37), "Invalid file format."},
-      {"only the first block left", whole.substr(0, 16), "Invalid file format."},
-      {"count 16", RawBody(block16 + std::string(15, '\0') + "\x10"), "Invalid file format."},
-      {"count 255", RawBody(std::string(15, 'x') + "\xff"), "Invalid file format."},
-      {"non-zero byte 14", RawBody("abc" + std::string(11, '\0') + "\x01\x03"),
-       "Invalid file format."},
+      {"cut inside the final block", whole.substr(0, whole.size() - 10), "format"},
+      {"cut at the last block boundary", whole.substr(0, whole.size() - 16), "format"},
+      {"cut two blocks and a bit", whole.substr(0, whole.size() - 37), "format"},
+      {"only the first block left", whole.substr(0, 16), "format"},
+      {"count 16", RawBody(block16 + std::string(15, '\0') + "\x10"), "format"},
+      {"count 255", RawBody(std::string(15, 'x') + "\xff"), "format"},
+      {"non-zero byte 14", RawBody("abc" + std::string(11, '\0') + "\x01\x03"), "format"},
       {"non-zero byte after the data", RawBody("abc\x01" + std::string(11, '\0') + "\x03"),
-       "Invalid file format."},
+       "format"},
       // A text block ending in a line feed has a count below 16, but text where zeros belong.
-      {"text block ending in LF", RawBody("first line ok.\r\n"), "Invalid file format."},
+      {"text block ending in LF", RawBody("first line ok.\r\n"), "format"},
       {"count 15, no padding", RawBody(std::string(15, 'f') + "\x0f"), "no error"},
       {"count 0, all zeros", RawBody(block16 + std::string(16, '\0')), "no error"},
   };
@@ -359,7 +368,7 @@ TEST_F(DecryptorTest, DamagedBodies) {
     TqlxInkvaultLightDecrypt decryptor;
     decryptor.ReadHeader(Sealed(header + c.body));
     // The passphrase is checked before the body: a wrong one is never a format error.
-    EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "wrong", Output()); }), "Invalid passphrase.");
+    EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "wrong", Output()); }), "passphrase");
     EXPECT_FALSE(std::filesystem::exists(Output()));
     EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "pw", Output()); }), c.error);
     if (c.error == "no error" && c.body.starts_with(whole.substr(0, 16))) {
@@ -388,7 +397,7 @@ TEST_F(DecryptorTest, EveryCutOfAFixture) {
       EXPECT_EQ(error, "no error");
       EXPECT_EQ(ReadFile(Output()), plain);
     } else {
-      EXPECT_EQ(error, "Invalid file format.");
+      EXPECT_EQ(error, "format");
     }
     std::filesystem::remove(Output());
   }
@@ -425,22 +434,39 @@ TEST_F(DecryptorTest, DecryptIntoADescriptor) {
   EXPECT_EQ(ReadFile(Output()), "> into the fd <");
 }
 
+// The file error the action raises: its action, path and errno.
+struct FileFailure {
+  errors::FileAction action;
+  std::string path;
+  int error;
+  bool operator==(const FileFailure&) const = default;
+};
+
+std::optional<FileFailure> FileFailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const errors::FileError& error) {
+    return FileFailure{error.Action(), error.Path(), error.Error()};
+  }
+  return std::nullopt;
+}
+
 TEST_F(DecryptorTest, FileErrorsNameTheFile) {
   const std::string missing = (m_dir / "missing.qlxivl").string();
   TqlxInkvaultLightDecrypt decryptor;
-  EXPECT_EQ(ErrorOf([&] { decryptor.ReadHeader(missing); }),
-            "Cannot open file \"" + missing + "\". No such file or directory");
+  EXPECT_EQ(FileFailureOf([&] { decryptor.ReadHeader(missing); }),
+            (FileFailure{errors::FileAction::kOpenFile, missing, ENOENT}));
 
   const std::string sealed = Sealed(Header({Entry("a@b", KeyBlock("pw"))}) + Body("x"));
   decryptor.ReadHeader(sealed);
   const std::string badOutput = (m_dir / "no-dir" / "out.eml").string();
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "pw", badOutput); }),
-            "Cannot create file \"" + badOutput + "\". No such file or directory");
+  EXPECT_EQ(FileFailureOf([&] { decryptor.Decrypt("a@b", "pw", badOutput); }),
+            (FileFailure{errors::FileAction::kCreateFile, badOutput, ENOENT}));
 
   // The sealed file went away between the two steps: nothing is created.
   std::filesystem::remove(sealed);
-  EXPECT_EQ(ErrorOf([&] { decryptor.Decrypt("a@b", "pw", Output()); }),
-            "Cannot open file \"" + sealed + "\". No such file or directory");
+  EXPECT_EQ(FileFailureOf([&] { decryptor.Decrypt("a@b", "pw", Output()); }),
+            (FileFailure{errors::FileAction::kOpenFile, sealed, ENOENT}));
   EXPECT_FALSE(std::filesystem::exists(Output()));
 }
 

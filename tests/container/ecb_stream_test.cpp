@@ -93,7 +93,7 @@ TEST(EcbStream, StrictCheckRefusesFinalBlocksTheFramingNeverWrites) {
       ADD_FAILURE() << "a short read is not what failed";
     } catch (const EInkvaultError& error) {
       EXPECT_FALSE(c.wellFormed);
-      EXPECT_STREQ(error.what(), "Invalid file format.");
+      EXPECT_EQ(error.Kind(), ErrorKind::kFormat);
       // The chunk holding the damaged final block is never written.
       EXPECT_TRUE(out.Data().empty());
     }
@@ -108,7 +108,7 @@ TEST(EcbStream, DecryptingLessThanOneBlockFails) {
       CipherStreamEcb(in, out, kKey.data(), TCipherDirection::Decrypt, 32);
       ADD_FAILURE() << size << " bytes decrypted";
     } catch (const ECipherException& error) {
-      EXPECT_STREQ(error.what(), "Invalid file format");
+      EXPECT_EQ(error.Kind(), ErrorKind::kFormat);
     }
     EXPECT_TRUE(out.Data().empty());
   }

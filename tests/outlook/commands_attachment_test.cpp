@@ -3,16 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "errors/file_error.h"
 #include "outlook/layer/attachment.h"
 #include "outlook/layer/errors.h"
 #include "platform/codepage.h"
-#include "platform/file_error.h"
 #include "provider_message.h"
 
 namespace qlx::outlook {
@@ -152,17 +153,18 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadRaisesItsFileError) {
   try {
     target.message().AddAttachmentFromFile(missing);
     FAIL() << "no error";
-  } catch (const platform::FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file \"" + missing.string() + "\". No such file or directory");
+  } catch (const errors::FileError& error) {
+    EXPECT_EQ(error.Action(), errors::FileAction::kOpenFile);
+    EXPECT_EQ(error.Path(), missing.string());
+    EXPECT_EQ(error.Error(), ENOENT);
   }
   // A directory opens but cannot be read: no attachment is saved with part of nothing.
   try {
     target.message().AddAttachmentFromFile(target.Dir());
     FAIL() << "no error";
-  } catch (const platform::FileError& error) {
-    EXPECT_NE(std::string(error.what()).find("Cannot read file"), std::string::npos)
-        << error.what();
+  } catch (const errors::FileError& error) {
+    EXPECT_EQ(error.Action(), errors::FileAction::kReadFile) << error.what();
+    EXPECT_EQ(error.Path(), target.Dir().string());
   }
   EXPECT_EQ(target.recorder().CallsOf("IAttach::SaveChanges"), std::vector<std::string>{});
 }

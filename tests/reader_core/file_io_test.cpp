@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "errors/file_error.h"
 #include "platform/directory.h"
-#include "platform/file_error.h"
 #include "test_support.h"
 
 namespace qlx::reader {
@@ -29,8 +31,10 @@ TEST_F(FileIoTest, NewFilesNeverGoOverAnythingThatExists) {
     try {
       platform::WriteNewFile(path, "new");
       ADD_FAILURE() << "written";
-    } catch (const platform::FileError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". File exists");
+    } catch (const errors::FileError& error) {
+      EXPECT_EQ(error.Action(), errors::FileAction::kCreateFile);
+      EXPECT_EQ(error.Path(), path);
+      EXPECT_EQ(error.Error(), EEXIST);
     }
   }
   EXPECT_EQ(ReadFile(target), "target");
@@ -53,7 +57,7 @@ TEST_F(FileIoTest, ReplacingPutsANewFileInPlaceOfALink) {
   EXPECT_EQ(testing::DirectoryNames(m_dir), (std::set<std::string>{"target", "link"}));
 
   fs::create_directories(m_dir / "dir");
-  EXPECT_THROW(platform::ReplaceFile((m_dir / "dir").string(), "x"), platform::FileError);
+  EXPECT_THROW(platform::ReplaceFile((m_dir / "dir").string(), "x"), errors::FileError);
   EXPECT_EQ(testing::DirectoryNames(m_dir), (std::set<std::string>{"target", "link", "dir"}));
 }
 
@@ -73,9 +77,8 @@ TEST_F(FileIoTest, CreatingDirectoriesMakesMissingParentsOnly) {
   EXPECT_TRUE(fs::is_directory(m_dir / "a" / "b" / "c"));
   platform::CreateDirectories((m_dir / "a" / "b").string());
   WriteFile(m_dir / "plain", "x");
-  EXPECT_THROW(platform::CreateDirectories((m_dir / "plain" / "sub").string()),
-               platform::FileError);
-  EXPECT_THROW(platform::CreateDirectory((m_dir / "a").string()), platform::FileError);
+  EXPECT_THROW(platform::CreateDirectories((m_dir / "plain" / "sub").string()), errors::FileError);
+  EXPECT_THROW(platform::CreateDirectory((m_dir / "a").string()), errors::FileError);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 
 #include "container/decryptor.h"
+#include "container/errors.h"
 #include "container/sealer.h"
 #include "platform/codepage.h"
 #include "reader/core/attachments.h"
@@ -187,30 +189,32 @@ TEST_F(OpenFlowTest, FailedAndCancelledOpensKeepThePreviousMessageWhole) {
     std::string address;
     std::string passphrase;
     bool ok;
-    const char* error;  // nullptr: no error, nothing happens
+    std::optional<container::ErrorKind> error;  // none: no error, nothing happens
     int prompts;
   } cases[] = {
-      {"missing.qlxivl", "reader@example.com", "inkvault", true, nullptr, 0},
-      {"welcome.qlxivl", "reader@example.com", "inkvault", false, nullptr, 1},
-      {"welcome.qlxivl", "reader@example.com", "Inkvault", true, "Invalid passphrase.", 1},
-      {"welcome.qlxivl", "nobody@example.com", "inkvault", true, "E-mail address not found.", 1},
-      {"junk.qlxivl", "reader@example.com", "inkvault", true, "Invalid file format.", 0},
-      {"empty.qlxivl", "", "", true, "E-mail address not found.", 1},
-      {"short.qlxivl", "Reader@Example.com", "inkvault", true, "Invalid file format", 1},
+      {"missing.qlxivl", "reader@example.com", "inkvault", true, std::nullopt, 0},
+      {"welcome.qlxivl", "reader@example.com", "inkvault", false, std::nullopt, 1},
+      {"welcome.qlxivl", "reader@example.com", "Inkvault", true, container::ErrorKind::kPassphrase,
+       1},
+      {"welcome.qlxivl", "nobody@example.com", "inkvault", true,
+       container::ErrorKind::kAddressNotFound, 1},
+      {"junk.qlxivl", "reader@example.com", "inkvault", true, container::ErrorKind::kFormat, 0},
+      {"empty.qlxivl", "", "", true, container::ErrorKind::kAddressNotFound, 1},
+      {"short.qlxivl", "Reader@Example.com", "inkvault", true, container::ErrorKind::kFormat, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " " + c.passphrase);
     const std::set<std::string> before = DirectoryNames(m_dir);
     ScriptedPrompt prompt(c.address, c.passphrase, c.ok);
     const std::string path = (m_dir / c.file).string();
-    if (c.error == nullptr) {
+    if (!c.error) {
       EXPECT_FALSE(m_controller.OpenMessageFile(path, prompt));
     } else {
       try {
         m_controller.OpenMessageFile(path, prompt);
         ADD_FAILURE() << "no error";
-      } catch (const std::exception& error) {
-        EXPECT_EQ(std::string(error.what()), c.error);
+      } catch (const container::EInkvaultError& error) {
+        EXPECT_EQ(error.Kind(), *c.error) << error.what();
       }
     }
     EXPECT_EQ(prompt.calls, c.prompts);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "errors/file_error.h"
 #include "platform/codepage.h"
 #include "platform/date_format.h"
 #include "reader/core/cid_links.h"
@@ -223,9 +225,10 @@ TEST_F(RenderTest, CommandLineModeNeverReplacesOrEmpties) {
   try {
     Render("inline_images.eml", keep);
     FAIL() << "an existing file was replaced";
-  } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create file \"" + m_document.WorkDir + "/part1.xyz\". File exists");
+  } catch (const errors::FileError& error) {
+    EXPECT_EQ(error.Action(), errors::FileAction::kCreateFile);
+    EXPECT_EQ(error.Path(), m_document.WorkDir + "/part1.xyz");
+    EXPECT_EQ(error.Error(), EEXIST);
   }
   Render("inline_images.eml", {.writeFiles = true, .emptyWorkDir = false, .replaceFiles = true});
   EXPECT_EQ(DirectoryNames(m_document.WorkDir),

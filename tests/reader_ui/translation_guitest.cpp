@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWebEngineView>
+#include <cerrno>
+#include <stdexcept>
 #include <thread>
 
 #include "i18n/language.h"
@@ -27,7 +29,7 @@
 #include "reader/ui/error_display.h"
 #include "reader/ui/header_panel.h"
 #include "reader/ui/i18n/code_texts.h"
-#include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/error_texts.h"
 #include "reader/ui/i18n/qt_translations.h"
 #include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/i18n/translate_window.h"
@@ -261,21 +263,45 @@ TEST(LocalizationProblem, ACatalogWithoutUtf8ShowsTheBoxOnceAndLeavesEverythingE
   EXPECT_FALSE(translator.Enabled());
 }
 
-TEST(FileErrorText, RebuildsTheFileLayersMessagesOnly) {
-  // No translator of the process here: the English format, filled again.
-  const std::string messages[] = {
-      "Cannot create file \"/tmp/a \". b\". No such file or directory",
-      "Cannot create directory \"/tmp/vwuser\". Permission denied",
-      "Cannot delete file \"x.eml\". Read-only file system",
-  };
-  for (const std::string& message : messages) {
-    const std::optional<QString> rebuilt = TranslatedFileErrorMessage(message);
-    ASSERT_TRUE(rebuilt.has_value()) << message;
-    EXPECT_EQ(*rebuilt, QString::fromStdString(message));
+// The message of the exception thrown by `raise`, as the error display words it.
+template <typename Raise>
+QString ShownMessage(Raise raise) {
+  try {
+    raise();
+  } catch (...) {
+    return CurrentExceptionMessage();
   }
-  EXPECT_FALSE(TranslatedFileErrorMessage("Invalid passphrase."));
-  EXPECT_FALSE(TranslatedFileErrorMessage("Cannot rename file \"a\". Busy"));
-  EXPECT_FALSE(TranslatedFileErrorMessage("Cannot open file \"a\" with no reason"));
+  return QStringLiteral("no error");
+}
+
+TEST(ErrorTexts, WordedByKindAndArguments) {
+  // No translator of the process here: the English texts, word for word.
+  for (const errors::FileAction action : errors::kFileActions) {
+    const errors::FileError error(action, "/tmp/a \". b", ENOENT);
+    EXPECT_EQ(FileErrorText(error), QString::fromUtf8(error.what()));
+    EXPECT_EQ(ShownMessage([&] { throw error; }), QString::fromUtf8(error.what()));
+  }
+  const struct {
+    container::EInkvaultError error;
+    const char* shown;
+  } containerCases[] = {
+      {container::EInkvaultError(container::ErrorKind::kFormat), "Invalid file format."},
+      // The framing's wording reads as the other format error.
+      {container::ECipherException(), "Invalid file format."},
+      {container::EInkvaultError(container::ErrorKind::kPassphrase), "Invalid passphrase."},
+      {container::EInkvaultError(container::ErrorKind::kAddressNotFound),
+       "E-mail address not found."},
+      {container::EInkvaultError(container::ErrorKind::kRandomSource,
+                                 "Cannot read random bytes. X"),
+       "Cannot read random bytes. X"},
+  };
+  for (const auto& c : containerCases) {
+    EXPECT_EQ(ContainerErrorText(c.error), QString::fromUtf8(c.shown)) << c.error.what();
+    EXPECT_EQ(ShownMessage([&] { throw c.error; }), QString::fromUtf8(c.shown));
+  }
+  // Only the kind counts: another error that reads like one stays as it is.
+  EXPECT_EQ(ShownMessage([] { throw std::runtime_error("Invalid file format"); }),
+            QStringLiteral("Invalid file format"));
 }
 
 // Copies a registry file of the test data to `target`, or removes `target` for none.
@@ -513,13 +539,15 @@ TEST(GermanReaderChild, SpeaksGerman) {
   EXPECT_TRUE(prompt.contains(QStringLiteral("n.pdf")));
   openWith.show();
   EXPECT_LE(openWith.width(), 600);
-  EXPECT_EQ(ErrorDisplayText(*TranslatedContainerMessage("Invalid passphrase.")),
-            Text("Ungültige Passphrase."));
-  EXPECT_EQ(ErrorDisplayText(*TranslatedContainerMessage("Invalid file format")),
+  const auto containerText = [](container::ErrorKind kind) {
+    return ErrorDisplayText(ContainerErrorText(container::EInkvaultError(kind)));
+  };
+  EXPECT_EQ(containerText(container::ErrorKind::kPassphrase), Text("Ungültige Passphrase."));
+  EXPECT_EQ(containerText(container::ErrorKind::kFormat), Text("Ungültiges Dateiformat."));
+  EXPECT_EQ(ErrorDisplayText(ContainerErrorText(container::ECipherException())),
             Text("Ungültiges Dateiformat."));
-  EXPECT_EQ(*TranslatedContainerMessage("E-mail address not found."),
+  EXPECT_EQ(containerText(container::ErrorKind::kAddressNotFound),
             Text("E-Mail-Adresse nicht gefunden."));
-  EXPECT_FALSE(TranslatedContainerMessage("Something else.").has_value());
 
   // Qt's own dialogs and buttons speak German once its catalogs are loaded.
   EXPECT_EQ(InstallQtTranslations(language), 2);
@@ -529,12 +557,12 @@ TEST(GermanReaderChild, SpeaksGerman) {
   EXPECT_EQ(LoadText(kNavigationDisabled),
             Text("Aus Sicherheitsgründen ist die Navigation deaktiviert."));
   // The file layer's messages: translated on the translator's thread only.
-  const std::string message = "Cannot create file \"/tmp/x.eml\". File exists";
-  EXPECT_EQ(TranslatedFileErrorMessage(message),
+  const errors::FileError exists(errors::FileAction::kCreateFile, "/tmp/x.eml", EEXIST);
+  EXPECT_EQ(FileErrorText(exists),
             Text("Die Datei \"/tmp/x.eml\" kann nicht erstellt werden. File exists"));
-  std::optional<QString> elsewhere;
-  std::thread([&] { elsewhere = TranslatedFileErrorMessage(message); }).join();
-  EXPECT_EQ(elsewhere, QString::fromStdString(message));
+  QString elsewhere;
+  std::thread([&] { elsewhere = FileErrorText(exists); }).join();
+  EXPECT_EQ(elsewhere, QString::fromUtf8(exists.what()));
   SetMachineRegistryFile(std::nullopt);
 }
 

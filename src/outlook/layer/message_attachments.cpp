@@ -6,13 +6,13 @@
 #include <string>
 #include <system_error>
 
+#include "errors/file_error.h"
 #include "outlook/layer/attachment.h"
 #include "outlook/layer/code_page_text.h"
 #include "outlook/layer/message.h"
 #include "outlook/layer/prop_item.h"
 #include "outlook/layer/property_stream.h"
 #include "outlook/mapi/flags.h"
-#include "platform/file_error.h"
 
 namespace qlx::outlook {
 
@@ -37,14 +37,15 @@ std::shared_ptr<TViDuroAttachment> IViDuroMessage::AddAttachmentFromFile(
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) {
-    throw platform::FileError("open file", path.string(), errno != 0 ? errno : ENOENT);
+    throw errors::FileError(errors::FileAction::kOpenFile, path.string(),
+                            errno != 0 ? errno : ENOENT);
   }
   // A failing read raises instead of ending the copy early as if the file were shorter.
   file.exceptions(std::ios::badbit);
   try {
     attachment->LoadFromStream(file, path);
   } catch (const std::ios_base::failure& failure) {
-    throw platform::FileError("read file", path.string(), ReadErrorNumber(failure));
+    throw errors::FileError(errors::FileAction::kReadFile, path.string(), ReadErrorNumber(failure));
   }
   attachment->SaveProps(mapi::KEEP_OPEN_READWRITE);
   return attachment;

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "container/decryptor.h"
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 #include "platform/file_io.h"
 #include "platform/terminal.h"
 #include "reader/core/conversions.h"
@@ -29,7 +29,7 @@ CreatedFile CreateDecryptedFile(const std::string& wanted) {
     if (std::optional<platform::UniqueFd> fd = platform::CreateNewFile(path))
       return {std::move(path), *std::move(fd)};
   }
-  throw platform::FileError("create file", wanted, EEXIST);
+  throw errors::FileError(errors::FileAction::kCreateFile, wanted, EEXIST);
 }
 
 // Deletes the file only while the name still leads to the file this open created (a name
@@ -92,7 +92,7 @@ std::optional<DecryptedMessage> DecryptMessageFile(const std::string& sealedPath
     throw;
   }
   if (const int error = DeleteOwnFile(file); error != 0)
-    throw platform::FileError("delete file", file.path, error);
+    throw errors::FileError(errors::FileAction::kDeleteFile, file.path, error);
   DecryptedMessage message{mime::LineList::FromText(std::move(content)), file.path};
   return message;
 }

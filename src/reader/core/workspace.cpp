@@ -8,9 +8,9 @@
 #include <random>
 #include <system_error>
 
+#include "errors/file_error.h"
 #include "platform/ascii.h"
 #include "platform/directory.h"
-#include "platform/file_error.h"
 #include "platform/process.h"
 #include "platform/temp_dir.h"
 
@@ -103,7 +103,7 @@ std::string CreateWorkDir() {
       return path;
     }
   }
-  throw platform::FileError("create directory", path, EEXIST);
+  throw errors::FileError(errors::FileAction::kCreateDirectory, path, EEXIST);
 }
 
 }  // namespace qlx::reader

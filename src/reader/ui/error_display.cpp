@@ -5,8 +5,7 @@
 #include <filesystem>
 
 #include "reader/ui/application_title.h"
-#include "reader/ui/i18n/file_error_text.h"
-#include "reader/ui/i18n/reader_texts.h"
+#include "reader/ui/i18n/error_texts.h"
 
 namespace qlx::reader::ui {
 
@@ -32,13 +31,11 @@ QString CurrentExceptionMessage() {
   } catch (const std::filesystem::filesystem_error& e) {
     // The file layer's own text names the file.
     return QString::fromLocal8Bit(e.what());
+  } catch (const errors::FileError& e) {
+    return FileErrorText(e);
+  } catch (const container::EInkvaultError& e) {
+    return ContainerErrorText(e);
   } catch (const std::exception& e) {
-    if (auto translated = TranslatedFileErrorMessage(e.what())) {
-      return *translated;
-    }
-    if (auto translated = TranslatedContainerMessage(e.what())) {
-      return *translated;
-    }
     return QString::fromLocal8Bit(e.what());
   } catch (...) {
     return QString();

@@ -1,6 +1,6 @@
 #include "reader/ui/i18n/code_texts.h"
 
-#include "reader/ui/i18n/file_error_text.h"
+#include "reader/ui/i18n/error_texts.h"
 #include "reader/ui/i18n/reader_texts.h"
 #include "reader/ui/i18n/view_texts.h"
 #include "reader/ui/qt_text.h"
@@ -22,6 +22,9 @@ std::vector<i18n::ResourceString> CodeTexts() {
     texts.push_back(format);
   }
   for (const i18n::ResourceString& text : ReaderTexts()) {
+    texts.push_back(text);
+  }
+  for (const i18n::ResourceString& text : ContainerErrorTexts()) {
     texts.push_back(text);
   }
   for (const i18n::ResourceString& text : ViewTexts()) {

@@ -1,11 +1,8 @@
 #pragma once
 
 // Texts of the reader's own dialogs and messages built in code (recent files, saving, About,
-// help, the container's errors). Placeholders are Qt's "%1", filled after translation.
+// help). Placeholders are Qt's "%1", filled after translation.
 
-#include <QString>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "i18n/resource_strings.h"
@@ -60,9 +57,5 @@ inline constexpr i18n::ResourceString kShowAllRecipients{"Show all recipients"};
 
 /// The texts above, for the catalog template.
 std::vector<i18n::ResourceString> ReaderTexts();
-
-/// The container's messages ("Invalid passphrase." and the like) in the user's language;
-/// nothing for another message.
-std::optional<QString> TranslatedContainerMessage(std::string_view message);
 
 }  // namespace qlx::reader::ui
