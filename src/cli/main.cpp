@@ -12,7 +12,7 @@
 namespace {
 
 void PrintError(std::string message) {
-  // The MAPI layer's texts break their lines the Windows way.
+  // The MAPI layer's texts break their lines with CR LF.
   for (std::size_t at = message.find("\r\n"); at != std::string::npos;
        at = message.find("\r\n", at))
     message.erase(at, 1);

@@ -14,7 +14,7 @@ struct LanguageSources {
   // The user's default locale as its ISO 639 language and ISO 3166 country names.
   std::string localeLanguage;
   std::string localeCountry;
-  // A Windows locale identifier; Linux has none and leaves it 0.
+  // A numeric locale identifier; the system gives none and leaves it 0.
   unsigned localeId = 0;
 };
 
@@ -26,7 +26,7 @@ LanguageSources SystemLanguageSources();
 // are two letters ("no" becomes "nb"), else the locale-id table, else "C"; cut at the first ".".
 std::string ChooseLanguage(const LanguageSources& sources);
 
-// The language code of a Windows locale identifier; "C" for one not in the table.
+// The language code of a numeric locale identifier; "C" for one not in the table.
 std::string LanguageFromLocaleId(unsigned localeId);
 
 }  // namespace qlx::i18n

@@ -1,8 +1,8 @@
 #pragma once
 
-// The program's texts written in code, loaded through the translator like Windows string
-// resources: by reference, by number from a string table, and formatted by number. Texts in
-// code are English and UTF-8; results are UTF-16.
+// The program's texts written in code, loaded through the translator: by reference, by number
+// from a string table, and formatted by number. Texts in code are English and UTF-8; results
+// are UTF-16.
 
 #include <cstdint>
 #include <map>
@@ -16,12 +16,12 @@
 
 namespace qlx::i18n {
 
-// A text referred to by the code, the stand-in for a resource string.
+// A text the code refers to by reference; it is translated when loaded.
 struct ResourceString {
   std::string_view text;
 };
 
-// Texts by number, the stand-in for a string table.
+// Texts by number.
 class StringTable {
  public:
   void Add(unsigned id, std::string text);
@@ -35,10 +35,18 @@ class StringTable {
 // One argument of a formatted string: an integer, a floating-point number or a text.
 using FormatArg = std::variant<std::int64_t, double, std::string>;
 
-// Formats like Delphi's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the
-// types d, u, x (upper-case hex), f, s, and "%%". Throws std::invalid_argument "Format '...'
-// invalid or incompatible with argument" for a bad directive or a missing or mismatched
-// argument.
+// Fills `format` with `args`. Text is copied as it is; "%%" is one "%"; every other "%" starts a
+// directive: "%" [index ":"] ["-"] [width] ["." precision] type.
+// - index: the argument to use (counted from 0); the directives after it go on from there.
+//   Without one, a directive takes the argument after the previous directive's.
+// - "-" pads on the right instead of the left; width: pad with spaces to this many characters.
+// - type (either case): d (signed decimal integer), u (unsigned decimal), x (upper-case hex),
+//   f (fixed-point number), s (text). For d, u and x the precision is the least number of
+//   digits (zeros in front); for f the digits after the point (2 without one); for s the most
+//   characters kept.
+// Throws std::invalid_argument "Format '...' invalid or incompatible with argument" for a
+// directive without a type or without an argument left, and for a type that is unknown or
+// does not fit its argument (integers for d, u, x; doubles for f; texts for s).
 std::string FormatText(std::string_view format, std::span<const FormatArg> args);
 
 // The text, translated only on the translator's creating thread; other threads and a null

@@ -139,7 +139,7 @@ struct CodePageEntry {
   CharsetId id;
 };
 
-// Windows code pages; every other one is WINDOWS-1252.
+// Code-page numbers; every other one is WINDOWS-1252.
 // clang-format off
 constexpr std::array<CodePageEntry, 78> kCodePages = {{
     {437, 0}, {850, 0}, {20127, 0}, {28591, 0},

@@ -8,7 +8,7 @@
 // other identifier is then treated as ISO-8859-1.
 //
 // The system code page lives here rather than in platform/: platform/codepage holds only
-// the raw inputs (the locale's codeset name and an optional Windows code-page number set
+// the raw inputs (the locale's codeset name and an optional code-page number set
 // by the process), and SystemCharset() maps them through the tables of this header.
 
 #include <cstdint>
@@ -83,11 +83,11 @@ void SetIconvEnabled(bool enabled);
 /// works (checked once per process).
 bool IconvAvailable();
 
-/// The identifier of a Windows code-page number (1252 -> 15, 65001 -> 27, ...); code pages
+/// The identifier of a code-page number (1252 -> 15, 65001 -> 27, ...); code pages
 /// not in the map give 15 (WINDOWS-1252).
 CharsetId CharsetFromCodePage(int codePage);
 
-/// The system character set: the Windows code page set with
+/// The system character set: the code page set with
 /// platform::SetSystemCodePage() when there is one, mapped by CharsetFromCodePage;
 /// otherwise the codeset of the current locale (platform::LocaleCodeset()) mapped by
 /// CharsetFromName, normally UTF-8 (27).

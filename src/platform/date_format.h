@@ -1,7 +1,6 @@
 #pragma once
 
-// Dates and times in the user's regional format (LC_TIME), standing in for the Windows short
-// date and long time settings.
+// Dates and times in the user's regional format (LC_TIME): the short date and the long time.
 
 #include <string>
 

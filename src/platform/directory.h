@@ -1,7 +1,7 @@
 #pragma once
 
-// Directory services standing in for the Windows shell's: emptying with its stop-at-first-
-// failure rule, silent removal of a whole tree, one-level creation.
+// Directory services: emptying with its stop-at-first-failure rule, silent removal of a whole
+// tree, one-level creation.
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Read access to the registry store that stands in for the Windows registry: HKEY_LOCAL_MACHINE
-// from the machine's .reg file, HKEY_CURRENT_USER from the user's, and HKEY_CLASSES_ROOT as
-// the user's Software\Classes over the machine's. A missing or unreadable file is an empty hive.
+// Read access to the registry store: HKEY_LOCAL_MACHINE from the machine's .reg file,
+// HKEY_CURRENT_USER from the user's, and HKEY_CLASSES_ROOT as the user's Software\Classes over
+// the machine's. A missing or unreadable file is an empty hive.
 
 #include <filesystem>
 #include <memory>

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kVersion4 = "REGEDIT4";
-// Windows' own limits; they also bound the depth of the key tree, whose teardown recurses.
+// The format's own limits; they also bound the depth of the key tree, whose teardown recurses.
 constexpr std::size_t kMaxKeyDepth = 512;
 // 255 UTF-16 units; counted in UTF-8 bytes, at most three per unit.
 constexpr std::size_t kMaxKeyNameBytes = 255 * 3;
@@ -281,7 +281,7 @@ std::optional<RegistryValue> ReadData(std::string_view data, bool unicode) {
 }
 
 // The key path of a section, mapped into the hive; nothing for an unknown root, an empty or
-// overlong name component, or a path deeper than Windows allows.
+// overlong name component, or a path deeper than the format allows.
 std::optional<std::vector<std::string_view>> MapKeyPath(
     std::string_view path, std::span<const RegistryRootMapping> roots) {
   std::vector<std::string_view> parts;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A key of the registry store with its values and sub-keys. Names keep the spelling they
-// were first written with and compare without regard to letter case, as on Windows.
+// were first written with and compare without regard to letter case.
 
 #include <map>
 #include <memory>

@@ -8,7 +8,7 @@
 
 namespace qlx::platform {
 
-// The Windows value types the store decodes; other types keep their bytes.
+// The value types of the .reg format that the store decodes; other types keep their bytes.
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's private temporary directory, standing in for the Windows temporary path.
+// The user's private temporary directory.
 
 #include <string>
 

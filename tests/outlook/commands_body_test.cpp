@@ -283,7 +283,7 @@ TEST_F(BodyTest, EightBitBodiesAreInTheMessagesCodePage) {
                       "{\\f0\\fswiss Arial;}\r\n"))
       << rtf;
   EXPECT_NE(rtf.find("{\\*\\htmltag"), std::string::npos) << rtf;
-  // The plain text of the HTML, with Windows line ends.
+  // The plain text of the HTML, with CR LF line ends.
   EXPECT_EQ(target.StreamBytes(mapi::PR_BODY),
             "Gr\xFC\xDF"
             "e\r\n\r\naus Wien");

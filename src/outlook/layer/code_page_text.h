@@ -1,7 +1,6 @@
 #pragma once
 
-// UTF-16 text to and from 8-bit text in a Windows code page, the system's standing in for
-// code page 0.
+// UTF-16 text to and from 8-bit text in a code page; code page 0 is the system's.
 
 #include <string>
 #include <string_view>

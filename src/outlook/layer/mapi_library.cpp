@@ -19,7 +19,8 @@ struct EntryPointInfo {
   bool extended;
 };
 
-// Windows' decorated "WrapCompressedRTFStream@12" and "RTFSync@12" are plain names here.
+// Every entry point goes by its plain name ("WrapCompressedRTFStream", "RTFSync"), without a
+// calling-convention suffix.
 constexpr EntryPointInfo kEntryPoints[] = {
     {"MAPIInitialize", true},
     {"MAPIUninitialize", true},

@@ -74,7 +74,7 @@ std::string Utf16LeBytes(std::u16string_view text) {
   return bytes;
 }
 
-// Plain text with Windows line ends, as the message's other text properties have them.
+// Plain text with CR LF line ends, as the message's other text properties have them.
 std::u16string HtmlToPlainText(std::u16string_view html) {
   const std::u16string text = platform::Utf8ToUtf16(mime::HtmlToText(platform::Utf16ToUtf8(html)));
   std::u16string crlf;

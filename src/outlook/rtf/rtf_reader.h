@@ -122,7 +122,7 @@ bool IsSkippedDestination(std::string_view name);
 std::optional<char16_t> SpecialCharacter(std::string_view controlWord);
 std::optional<char16_t> SpecialCharacter(char controlSymbol);
 
-// The Windows code page of an \fcharsetN value; 0 when it names none (then the document's
+// The code page of an \fcharsetN value; 0 when it names none (then the document's
 // code page applies).
 int CodePageOfFontCharset(int charset);
 
