@@ -4,8 +4,10 @@
 # test layers_check stops on an #include that crosses a folder it may not use.
 
 # library -> the libraries it may link directly
-set(QLX_LAYER_container "")
-set(QLX_LAYER_platform "")
+# Error types every layer raises, the container included; it uses nothing of ours.
+set(QLX_LAYER_errors "")
+set(QLX_LAYER_container errors)
+set(QLX_LAYER_platform errors)
 set(QLX_LAYER_mime platform)
 set(QLX_LAYER_i18n platform)
 set(QLX_LAYER_outlook_mapi platform)
@@ -24,7 +26,7 @@ set(QLX_LAYER_app reader_ui)
 
 # Folder below src/ -> the library built from it.
 set(QLX_LAYER_FOLDERS
-    container=container platform=platform mime=mime i18n=i18n outlook/mapi=outlook_mapi
+    errors=errors container=container platform=platform mime=mime i18n=i18n outlook/mapi=outlook_mapi
     outlook/detect=outlook_detect outlook/rtf=outlook_rtf outlook/layer=outlook_layer
     outlook/commands=outlook_commands outlook/picker=outlook_picker reader/core=reader_core
     reader/ui=reader_ui providers/maildir=maildir_store cli=cli app=app)
