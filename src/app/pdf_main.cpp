@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 #include "platform/temp_dir.h"
 #include "reader/core/message_controller.h"
 #include "reader/ui/print/print_commands.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   try {
     struct stat info {};
     if (!force && ::lstat(out.c_str(), &info) == 0) {
-      throw qlx::platform::FileError("create file", out, EEXIST);
+      throw qlx::errors::FileError(qlx::errors::FileAction::kCreateFile, out, EEXIST);
     }
     std::string message((std::istreambuf_iterator<char>(std::cin)),
                         std::istreambuf_iterator<char>());

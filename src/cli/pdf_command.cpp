@@ -18,7 +18,7 @@
 
 #include "cli/commands.h"
 #include "cli/message_source.h"
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 extern char** environ;
 
@@ -99,7 +99,7 @@ int RunPdf(const CommandLine& line) {
   struct stat info {};
   // Checked first, before a passphrase is asked for; the helper checks again when it writes.
   if (!line.force && ::lstat(out.c_str(), &info) == 0)
-    throw platform::FileError("create file", out, EEXIST);
+    throw errors::FileError(errors::FileAction::kCreateFile, out, EEXIST);
   const std::string helper = FindPdfHelper();
   const std::string message = LoadMessageLines(line).JoinedWith("\r\n");
   std::vector<std::string> args = {"-o", out};
