@@ -80,8 +80,22 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
       continue;
     if (written < 0)
       throw errors::FileError(errors::FileAction::kWriteFile, path, errno);
+    // A write that takes nothing would otherwise be tried again for ever.
+    if (written == 0)
+      throw errors::FileError(errors::FileAction::kWriteFile, path, EIO);
     data.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void SyncFile(int fd, const std::string& path) {
+  if (::fsync(fd) != 0)
+    throw errors::FileError(errors::FileAction::kWriteFile, path, errno);
+}
+
+void SyncDirectory(const std::string& path) {
+  const UniqueFd directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0)
+    ::fsync(directory.get());
 }
 
 void WriteNewFile(const std::string& path, std::string_view data) {

@@ -40,6 +40,14 @@ std::string ReadFromStart(int fd, const std::string& path);
 /// Writes all of `data` at the descriptor's position. Throws FileError naming `path`.
 void WriteAll(int fd, std::string_view data, const std::string& path);
 
+/// Makes what was written to the descriptor durable, before a rename shows the file under its
+/// final name. Throws FileError naming `path`.
+void SyncFile(int fd, const std::string& path);
+
+/// Makes the entries of a directory durable (a file just renamed into it). A failure is not
+/// reported: the entry is in place either way.
+void SyncDirectory(const std::string& path);
+
 /// Writes `data` as a new file (mode 0600). Throws FileError ("File exists" when the name is
 /// taken).
 void WriteNewFile(const std::string& path, std::string_view data);

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -70,6 +71,39 @@ TEST_F(FileIoTest, WritingAtAChosenPathTruncatesAndReadingStartsAtTheStart) {
   ASSERT_TRUE(file.has_value());
   platform::WriteAll(file->get(), "written, then read", "rw");
   EXPECT_EQ(platform::ReadFromStart(file->get(), "rw"), "written, then read");
+}
+
+// Writing and syncing report the system's reason with the path; syncing a directory never fails
+// the caller, since its entries are in place either way.
+TEST_F(FileIoTest, WriteAndSyncFailuresNameThePathAndReason) {
+  auto file = platform::CreateNewFile((m_dir / "synced").string());
+  ASSERT_TRUE(file.has_value());
+  platform::WriteAll(file->get(), "kept", "synced");
+  platform::SyncFile(file->get(), "synced");
+  platform::SyncDirectory(m_dir.string());
+  platform::SyncDirectory((m_dir / "missing").string());
+  EXPECT_EQ(ReadFile(m_dir / "synced"), "kept");
+
+  const platform::UniqueFd readOnly(::open((m_dir / "synced").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(readOnly.get(), 0);
+  const struct {
+    const char* step;
+    void (*run)(int fd);
+  } steps[] = {
+      {"write", [](int fd) { platform::WriteAll(fd, "x", "target"); }},
+      {"sync", [](int) { platform::SyncFile(-1, "target"); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    try {
+      step.run(readOnly.get());
+      ADD_FAILURE() << "no failure";
+    } catch (const errors::FileError& error) {
+      EXPECT_EQ(error.Action(), errors::FileAction::kWriteFile);
+      EXPECT_EQ(error.Path(), "target");
+      EXPECT_EQ(error.Error(), EBADF);
+    }
+  }
 }
 
 TEST_F(FileIoTest, CreatingDirectoriesMakesMissingParentsOnly) {

@@ -12,6 +12,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "errors/file_error.h"
+#include "platform/file_io.h"
+
 namespace qlx::providers::maildir {
 
 namespace fs = std::filesystem;
@@ -62,38 +65,25 @@ std::string SortedFlags(std::string flags) {
   return flags;
 }
 
-void SyncDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// Writes the whole of `bytes` to a new file and syncs it; removes it again on failure.
+// Writes the whole of `bytes` to a new file and syncs it; removes it again on failure. Failures
+// are system errors naming the step and the file, whose number the callers turn into a MAPI
+// result.
 void WriteNewFile(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    ThrowErrno("create " + path.string());
+  std::optional<platform::UniqueFd> file;
+  try {
+    file = platform::CreateNewFile(path.string());
+  } catch (const errors::FileError& error) {
+    throw std::system_error(error.Error(), std::generic_category(), "create " + path.string());
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      const int error = written < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw std::system_error(error, std::generic_category(), "write " + path.string());
-    }
-    done += static_cast<std::size_t>(written);
+  if (!file) {
+    throw std::system_error(EEXIST, std::generic_category(), "create " + path.string());
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int error = errno;
+  try {
+    platform::WriteAll(file->get(), bytes, path.string());
+    platform::SyncFile(file->get(), path.string());
+  } catch (const errors::FileError& error) {
     ::unlink(path.c_str());
-    throw std::system_error(error, std::generic_category(), "sync " + path.string());
+    throw std::system_error(error.Error(), std::generic_category(), "write " + path.string());
   }
 }
 
@@ -157,10 +147,8 @@ void Maildir::EnsureLayout() const {
       MakeDirectory(path / sub);
     }
     // Maildir++ marks its folders with this empty file.
-    const int fd = ::open((path / "maildirfolder").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-    }
+    const platform::UniqueFd marker(
+        ::open((path / "maildirfolder").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
   }
 }
 
@@ -267,7 +255,7 @@ std::string Maildir::Deliver(const std::string& folder, std::string_view bytes,
   if (old && old->path != destination) {
     ::unlink(old->path.c_str());
   }
-  SyncDirectory(destination.parent_path());
+  platform::SyncDirectory(destination.parent_path().string());
   return uniqueName;
 }
 
@@ -282,7 +270,7 @@ bool Maildir::Move(const std::string& from, const std::string& uniqueName,
   if (::rename(file->path.c_str(), destination.c_str()) != 0) {
     ThrowErrno("rename " + destination.string());
   }
-  SyncDirectory(destination.parent_path());
+  platform::SyncDirectory(destination.parent_path().string());
   return true;
 }
 
