@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "i18n/errors.h"
+#include "platform/ascii.h"
 
 namespace qlx::i18n {
 
@@ -19,10 +20,6 @@ constexpr std::uint64_t kEntrySize = 8;
 
 std::uint32_t Swap(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -137,14 +134,7 @@ std::optional<std::string> HeaderContentType(std::string_view header) {
     const std::size_t end = header.find('\n');
     const std::string_view line = header.substr(0, end);
     header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
-    if (line.size() < kName.size()) {
-      continue;
-    }
-    bool matches = true;
-    for (std::size_t i = 0; i < kName.size() && matches; ++i) {
-      matches = AsciiUpper(line[i]) == kName[i];
-    }
-    if (matches) {
+    if (platform::StartsWithIgnoringAsciiCase(line, kName)) {
       return std::string(Trim(line.substr(kName.size())));
     }
   }
@@ -152,11 +142,7 @@ std::optional<std::string> HeaderContentType(std::string_view header) {
 }
 
 bool DeclaresUtf8(std::string_view contentType) {
-  std::string upper(contentType);
-  for (char& c : upper) {
-    c = AsciiUpper(c);
-  }
-  return upper.find("CHARSET=UTF-8") != std::string::npos;
+  return platform::ToUpperAscii(contentType).find("CHARSET=UTF-8") != std::string::npos;
 }
 
 }  // namespace qlx::i18n

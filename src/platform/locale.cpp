@@ -6,13 +6,11 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/ascii.h"
+
 namespace qlx::platform {
 
 namespace {
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -31,18 +29,6 @@ std::optional<int> ReadNumber(std::string_view text, std::size_t& pos) {
     return std::nullopt;
   }
   return value;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -65,7 +51,7 @@ std::string UpperCaseLocale(std::string_view text) {
     const std::size_t used = std::mbrtowc(&wc, text.data() + pos, text.size() - pos, &in);
     if (used == 0 || used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
       in = std::mbstate_t{};
-      result.push_back(AsciiUpper(text[pos]));
+      result.push_back(ToUpperAscii(text[pos]));
       ++pos;
       continue;
     }

@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "mime/text_utils.h"
+#include "platform/ascii.h"
 
 namespace qlx::reader {
 namespace {
 
+// The trie's edge for `c`: letter case aside, as a byte.
 unsigned char Lower(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + 32) : b;
+  return static_cast<unsigned char>(platform::ToLowerAscii(c));
 }
 
 // The map's names in a trie over their lower-cased bytes; each node keeps the lowest index
@@ -71,8 +72,7 @@ class NameTrie {
 };
 
 bool IsCidAt(std::string_view text, std::size_t position) {
-  return Lower(text[position]) == 'c' && Lower(text[position + 1]) == 'i' &&
-         Lower(text[position + 2]) == 'd';
+  return platform::StartsWithIgnoringAsciiCase(text.substr(position), "cid");
 }
 
 }  // namespace
