@@ -331,7 +331,7 @@ TEST_F(MailStoreCommand, TheSavedSampleKeepsItsImageInlineAndEveryTextAsItWas) {
   const FlatJson seal = copy.Part("mixed/alternative/related/png");
   EXPECT_EQ(seal.strings.at("cid"), "<seal@inkvault.example>");
   EXPECT_EQ(seal.strings.at("content"), original.Part("mixed/related/png").strings.at("content"));
-  const std::string& page = copy.Part("mixed/alternative/related/html").strings.at("content");
+  const std::string page = copy.Part("mixed/alternative/related/html").strings.at("content");
   EXPECT_NE(page.find("cid:seal@inkvault.example"), std::string::npos) << page;
 
   EXPECT_EQ(NamedParts(copy), NamedParts(original));

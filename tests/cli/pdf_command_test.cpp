@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -28,8 +29,13 @@ class PdfCommand : public qlx::testing::InkvaultTest {
     }
     // The helper runs the browser engine, which frees some objects through a base pointer of
     // another size and keeps a few allocations for good; neither is ours (as for the GUI
-    // tests). A sanitizer setting of the caller's own wins.
-    setenv("ASAN_OPTIONS", "new_delete_type_mismatch=0:detect_leaks=1", 0);
+    // tests). The caller's other sanitizer settings stay; the last setting of a flag counts.
+    const char* caller = std::getenv("ASAN_OPTIONS");
+    std::string options = caller != nullptr ? caller : "detect_leaks=1";
+    if (options.find("new_delete_type_mismatch=0") == std::string::npos) {
+      options += ":new_delete_type_mismatch=0";
+    }
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     setenv("LSAN_OPTIONS",
            ("suppressions=" + (kData / "../reader_ui/lsan.supp").string() + ":print_suppressions=0")
                .c_str(),
