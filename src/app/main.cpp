@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
   using Action = qlx::reader::ui::CommandArguments::Action;
   const qlx::reader::ui::CommandArguments command =
       qlx::reader::ui::ParseCommandArguments(arguments);
+  // Reached after Qt's own options (e.g. -style fusion --help), which the early check cannot tell.
+  if (command.action == Action::Help || command.action == Action::Version) {
+    Print(stdout, command.action == Action::Help
+                      ? qlx::reader::ui::UsageText()
+                      : QStringLiteral("inkvault-reader " QLX_VERSION "\n"));
+    return 0;
+  }
   if (command.action == Action::BadOption) {
     Print(stderr, qlx::reader::ui::BadOptionNote(command.badOption));
     Print(stderr, qlx::reader::ui::UsageText());

@@ -105,6 +105,9 @@ std::size_t TMimePart::SplitMultipart(std::size_t index) {
     ++index;  // the opening delimiter
   }
   bool closed = false;
+  // A closing delimiter with white space after it still closes the message for the notice,
+  // though the split takes only the bare form as the end.
+  bool lastDelimiterCloses = false;
   do {
     TMimePart& sub = AppendSubPart();
     const std::size_t first = index;
@@ -114,13 +117,15 @@ std::size_t TMimePart::SplitMultipart(std::size_t index) {
       if (line.starts_with(delimiter)) {
         last = index - 1;
         closed = line.size() == delimiter.size() + 2 && line.ends_with("--");
+        const std::string_view trimmed = TrimRightView(line);
+        lastDelimiterCloses = trimmed.size() == delimiter.size() + 2 && trimmed.ends_with("--");
         break;
       }
     }
     sub.m_sourceLines = lines.Slice(first, last);
     sub.SplitParts();
   } while (index < lines.size() && !closed);
-  m_unclosed = !closed;
+  m_unclosed = !lastDelimiterCloses;
   return index;
 }
 

@@ -105,6 +105,7 @@ TEST_F(MimePartTest, EndsEarlyWhenAClosingDelimiterIsMissing) {
   } cases[] = {
       {"closed", head + "--XyZ\n\none\n--XyZ--\n", false},
       {"closed, epilogue after", head + "--XyZ\n\none\n--XyZ--\nepilogue\n", false},
+      {"closed, white space after", head + "--XyZ\n\none\n--XyZ-- \t\nepilogue\n", false},
       {"not a multipart", "Subject: x\n\n--XyZ\n", false},
       {"cut inside the last part", head + "--XyZ\n\none\n--XyZ\n\ntw", true},
       {"cut after a delimiter", head + "--XyZ\n\none\n--XyZ\n", true},

@@ -20,6 +20,8 @@ void ShowErrorMessage(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorDisplayText(message),
                   QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorMessageBox"));
+  // Errors name files and addresses from the message: shown as they are, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

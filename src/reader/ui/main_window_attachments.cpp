@@ -124,6 +124,9 @@ void TMailViewerForm::OfferOpenWith(const QString& path, const QString& reason) 
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text + QStringLiteral("\n\n") + reason,
                   QMessageBox::Close, this);
   box.setObjectName(QStringLiteral("NoApplicationMessageBox"));
+  // The file name comes from the message: never read as markup (a link in it would bypass the
+  // question every link of the message gets).
+  box.setTextFormat(Qt::PlainText);
   QPushButton* openWith =
       box.addButton(Action("actOpenAttachmentWith")->text(), QMessageBox::AcceptRole);
   box.setDefaultButton(openWith);

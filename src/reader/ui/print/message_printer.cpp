@@ -127,8 +127,10 @@ bool MessagePrinter::Wait(const std::function<bool()>& done, int timeoutMs) {
     }
   });
   tick.start(10);
+  // The window takes no input meanwhile: Close or a new message would change the files
+  // the page being printed is reading.
   if (!done()) {
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   return done();
 }
