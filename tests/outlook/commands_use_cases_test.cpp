@@ -27,6 +27,9 @@ constexpr const char* kMessage =
     "Cc: archive@example.net\r\n"
     "Subject: Quarterly figures\r\n"
     "Date: Tue, 03 Mar 2026 10:20:30 +0000\r\n"
+    "Message-ID: <figures-2@example.org>\r\n"
+    "In-Reply-To: <figures-1@example.org>\r\n"
+    "References: <figures-1@example.org>\r\n"
     "Content-Type: multipart/mixed; boundary=b\r\n"
     "\r\n"
     "--b\r\n"
@@ -103,6 +106,11 @@ TEST_F(UseCaseTest, SaveStartsAFreshSessionAndFilesAReceivedNoteIntoTheFolder) {
   ASSERT_NE(flags, nullptr);
   EXPECT_EQ(std::get<std::int32_t>(flags->data), 0);
   ASSERT_EQ(note.attachments.size(), 1u);
+  // The copy keeps its place in the conversation.
+  for (const mapi::PropTag tag :
+       {mapi::PR_INTERNET_MESSAGE_ID, mapi::PR_IN_REPLY_TO_ID, mapi::PR_INTERNET_REFERENCES}) {
+    EXPECT_NE(FindValue(note.props, tag), nullptr) << tag;
+  }
 
   // To in order, then Cc.
   ASSERT_EQ(note.recipients.size(), 3u);
@@ -147,6 +155,11 @@ TEST_F(UseCaseTest, ForwardShowsAFilledNoteOfTheOutboxWithoutSenderOrRecipients)
   EXPECT_EQ(FindValue(note.props, mapi::PR_SENDER_NAME), nullptr);
   EXPECT_TRUE(note.recipients.empty());
   EXPECT_EQ(note.attachments.size(), 1u);
+  // A forward is a new message: it must not pass for the original in anyone's mailbox.
+  for (const mapi::PropTag tag :
+       {mapi::PR_INTERNET_MESSAGE_ID, mapi::PR_IN_REPLY_TO_ID, mapi::PR_INTERNET_REFERENCES}) {
+    EXPECT_EQ(FindValue(note.props, tag), nullptr) << tag;
+  }
   EXPECT_EQ(recorder->CallsOf("IMAPIFormMgr::LoadForm").size(), 1u);
   EXPECT_EQ(recorder->CallsOf("IMAPIForm::DoVerb").size(), 1u);
   EXPECT_TRUE(liveSites->Empty());

@@ -187,7 +187,8 @@ std::string ExtraHeader(const mime::TMessageHeader& header, std::string_view nam
   return {};
 }
 
-// The original's ids, so that the saved copy stays in its conversation.
+}  // namespace
+
 void SetThreadIds(IViDuroMessage& message, const mime::TMessageHeader& header) {
   // The header keeps the message id without its angle brackets.
   const std::string& messageId = header.MessageId();
@@ -203,13 +204,10 @@ void SetThreadIds(IViDuroMessage& message, const mime::TMessageHeader& header) {
   }
 }
 
-}  // namespace
-
 void FillMapiMessage(IViDuroMessage& message, const ShownMessage& shown, bool preferPlainText) {
   message.PropByName(mapi::PR_SUBJECT)->SetAsString(reader::Utf8ToWide(shown.header.Subject()));
   SetTimes(message, shown.header.Date());
   SetBody(message, shown.document, preferPlainText);
-  SetThreadIds(message, shown.header);
   RemoveAttachments(message);
   const ViewerDocument& document = shown.document;
   for (const reader::AttachmentEntry& entry : document.Attachments) {

@@ -17,4 +17,8 @@ namespace qlx::outlook {
 /// file name that is not one plain name raises std::invalid_argument.
 void FillMapiMessage(IViDuroMessage& message, const ShownMessage& shown, bool preferPlainText);
 
+/// The original's Message-ID, In-Reply-To and References, so that a saved copy stays in its
+/// conversation. Only for a copy of the message: a forward is a new message with ids of its own.
+void SetThreadIds(IViDuroMessage& message, const mime::TMessageHeader& header);
+
 }  // namespace qlx::outlook

@@ -73,6 +73,7 @@ void SaveInOutlookFolder::Save(const mapi::EntryId& folderId) {
 void SaveInOutlookFolder::SaveInto(TViDuroFolder& folder) {
   const std::shared_ptr<IViDuroMessage> message = folder.CreateMessage("IPM.Note");
   FillMapiMessage(*message, m_shown, false);
+  SetThreadIds(*message, m_shown.header);
 
   // A received message: its sender, unread, and its recipients.
   const mime::TMessageHeader& header = m_shown.header;
