@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "errors/file_error.h"
-#include "platform/temp_dir.h"
 #include "reader/core/message_controller.h"
+#include "reader/core/workspace.h"
 #include "reader/ui/print/print_commands.h"
 
 namespace {
@@ -78,16 +77,19 @@ int main(int argc, char** argv) {
     PrepareEngine();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    // The rendered body and its images stay in a private folder of this run only.
-    const QString base = QString::fromLocal8Bit(qlx::platform::GetTempDirectory().c_str());
-    QTemporaryDir work(QDir(base).filePath(QStringLiteral("pdf-XXXXXX")));
-    if (!work.isValid()) {
-      throw std::runtime_error("cannot create a working folder in " + base.toStdString());
-    }
+    // The rendered body and its images stay in a private working directory of this run,
+    // named like a reader window's, so that the next start sweeps it away should this process
+    // be killed before it removes it.
+    const struct WorkDir {
+      std::string path = qlx::reader::CreateWorkDir();
+      ~WorkDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+      }
+    } work;
     qlx::reader::MessageController controller(
-        QFile::encodeName(work.path()).toStdString(),
-        qlx::reader::RenderOptions{
-            .writeFiles = true, .emptyWorkDir = false, .replaceFiles = true});
+        work.path, qlx::reader::RenderOptions{
+                       .writeFiles = true, .emptyWorkDir = false, .replaceFiles = true});
     controller.LoadMessage(qlx::mime::LineList::FromText(std::move(message)));
     qlx::reader::ui::ExportMessagePdf(controller, QString::fromLocal8Bit(out.c_str()), force);
     return 0;

@@ -1,6 +1,7 @@
 // `inkvault pdf`: the message is opened here, without Qt; laying it out needs the browser
 // engine, which lives in the helper program inkvault-pdf beside this one. The helper gets the
-// decrypted message through a pipe, so no further copy of it lands on disk.
+// decrypted message through a pipe; what it renders goes into a working directory of its own,
+// like a reader window's, removed when it ends.
 
 #include <fcntl.h>
 #include <spawn.h>
