@@ -43,23 +43,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool StartsWithAscii(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameAscii(text.substr(0, prefix.size()), prefix);
-}
-
 // UTF-16LE code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(const std::vector<char16_t>& units) {
   return Utf16ToUtf8(std::u16string_view(units.data(), units.size()));
@@ -215,7 +198,7 @@ std::optional<RegistryValue> ReadData(std::string_view data, bool unicode) {
     value.text = std::move(*text);
     return value;
   }
-  if (StartsWithAscii(data, "dword:")) {
+  if (StartsWithIgnoringAsciiCase(data, "dword:")) {
     const std::optional<std::uint32_t> number = ReadHexNumber(Trim(data.substr(6)));
     if (!number) {
       return std::nullopt;
@@ -224,7 +207,7 @@ std::optional<RegistryValue> ReadData(std::string_view data, bool unicode) {
     value.number = *number;
     return value;
   }
-  if (!StartsWithAscii(data, "hex")) {
+  if (!StartsWithIgnoringAsciiCase(data, "hex")) {
     return std::nullopt;
   }
   data.remove_prefix(3);
@@ -289,9 +272,10 @@ std::optional<std::vector<std::string_view>> MapKeyPath(
   const std::string_view root = path.substr(0, slash);
   const RegistryRootMapping* mapping = nullptr;
   for (const RootName& name : kRoots) {
-    if (SameAscii(root, name.full) || SameAscii(root, name.shortName)) {
+    if (EqualsIgnoringAsciiCase(root, name.full) || EqualsIgnoringAsciiCase(root, name.shortName)) {
       for (const RegistryRootMapping& candidate : roots) {
-        if (SameAscii(candidate.root, name.full) || SameAscii(candidate.root, name.shortName)) {
+        if (EqualsIgnoringAsciiCase(candidate.root, name.full) ||
+            EqualsIgnoringAsciiCase(candidate.root, name.shortName)) {
           mapping = &candidate;
         }
       }

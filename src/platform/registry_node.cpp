@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "platform/utf.h"
 
 namespace qlx::platform {
@@ -28,7 +29,7 @@ std::string FoldRegistryName(std::string_view name) {
   while (pos < name.size()) {
     const char c = name[pos];
     if (static_cast<unsigned char>(c) < 0x80) {
-      folded.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
+      folded.push_back(ToUpperAscii(c));
       ++pos;
       continue;
     }

@@ -13,6 +13,7 @@
 
 #include "../support/files.h"
 #include "flat_json.h"
+#include "platform/ascii.h"
 
 namespace qlx::providers::maildir::testing {
 
@@ -79,6 +80,16 @@ walk(msg, [])
   }
   EXPECT_EQ(pclose(pipe), 0);
   return view;
+}
+
+// Bytes in the lower-case hexadecimal form the mail program's view gives part contents in.
+inline std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += platform::kLowerHexDigits[c >> 4];
+    hex += platform::kLowerHexDigits[c & 0xF];
+  }
+  return hex;
 }
 
 }  // namespace qlx::providers::maildir::testing

@@ -34,16 +34,6 @@ std::string AllBytes() {
   return bytes;
 }
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 0xF];
-  }
-  return hex;
-}
-
 mapi::PropValue Wide(mapi::PropTag tag, const std::string& utf8) {
   return {mapi::ChangePropType(tag, mapi::PT_UNICODE), platform::Utf8ToUtf16(utf8)};
 }

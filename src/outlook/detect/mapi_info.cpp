@@ -1,6 +1,7 @@
 #include "outlook/detect/mapi_info.h"
 
 #include "outlook/detect/mapi_support.h"
+#include "platform/ascii.h"
 
 namespace qlx::outlook {
 
@@ -33,7 +34,7 @@ void ReadMapiInfo(const platform::Registry& registry, TViDuroInfo& info) {
     info.DefaultMailClient = ReadString(*key, "");
     if (!info.SimpleMapi) {
       for (const std::string& name : key->SubKeyNames()) {
-        if (SameTextAscii(name, kOutlookExpress)) {
+        if (platform::EqualsIgnoringAsciiCase(name, kOutlookExpress)) {
           info.SimpleMapi = true;
           break;
         }

@@ -23,9 +23,6 @@ inline constexpr std::string_view kNoMapiSupport = "No MAPI support.";
 inline constexpr std::string_view kSimpleMapiSuffix = " with simple MAPI support.";
 inline constexpr std::string_view kExtendedMapiSuffix = " with extended MAPI support.";
 
-// Equality without regard to ASCII letter case.
-bool SameTextAscii(std::string_view a, std::string_view b);
-
 MapiSupportLevel SupportLevel(const TViDuroInfo& info);
 
 // The status bar text for the level, with the client name as the registry spells it (UTF-8).
